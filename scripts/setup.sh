@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need.  Idempotent: only
+# missing packages are installed, and a busy dpkg lock is waited for.
+set -euo pipefail
+
+PACKAGES=(
+  cmake g++ make pkg-config
+  libwxgtk3.2-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xfonts-base gettext imagemagick xdotool
+  liblnk-utils
+  clang-14 libclang-rt-14-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+APT=($SUDO apt-get -o DPkg::Lock::Timeout=900 -y --no-install-recommends)
+echo "setup: installing ${missing[*]}"
+if ! "${APT[@]}" install "${missing[@]}"; then
+  "${APT[@]}" update
+  "${APT[@]}" install "${missing[@]}"
+fi

@@ -1,0 +1,61 @@
+#include "app/messages.h"
+
+#include <cwchar>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+const std::unordered_map<unsigned, const wchar_t*>& Table()
+{
+    static const std::unordered_map<unsigned, const wchar_t*> table = {
+#define QV_MSG(id, text) {id, text},
+#include "strings.inc"
+#undef QV_MSG
+    };
+    return table;
+}
+
+std::function<std::wstring(unsigned, const std::wstring&)>& Translator()
+{
+    static std::function<std::wstring(unsigned, const std::wstring&)> translator;
+    return translator;
+}
+
+template <typename... Args>
+std::wstring Format(const std::wstring& format, Args... args)
+{
+    std::vector<wchar_t> buffer(format.size() + 64);
+    for (;;) {
+        int n = std::swprintf(buffer.data(), buffer.size(), format.c_str(), args...);
+        if (n >= 0 && static_cast<size_t>(n) < buffer.size())
+            return std::wstring(buffer.data(), static_cast<size_t>(n));
+        buffer.resize(buffer.size() * 2);
+        if (buffer.size() > (1u << 20))
+            return format;
+    }
+}
+
+} // namespace
+
+std::wstring DefaultMessage(unsigned id)
+{
+    auto it = Table().find(id);
+    return it == Table().end() ? std::wstring() : std::wstring(it->second);
+}
+
+std::wstring LoadMessage(unsigned id)
+{
+    std::wstring text = DefaultMessage(id);
+    if (Translator())
+        return Translator()(id, text);
+    return text;
+}
+
+void SetMessageTranslator(std::function<std::wstring(unsigned, const std::wstring&)> translator)
+{
+    Translator() = std::move(translator);
+}
+
+std::wstring FormatMessageText(const std::wstring& format, long a) { return Format(format, a); }
+std::wstring FormatMessageText(const std::wstring& format, long a, long b) { return Format(format, a, b); }

@@ -1,0 +1,58 @@
+#pragma once
+// A directory listing with the contract of the system's find-first/find-next calls,
+// over the Windows path namespace.  The pattern is a Windows path whose last
+// component may hold "*" and "?" (matched as the system matches them); listing a
+// folder with "dir\*" also returns "." and ".." except at a drive or share root.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+constexpr std::uint32_t FILE_ATTRIBUTE_READONLY_ = 0x01;
+constexpr std::uint32_t FILE_ATTRIBUTE_HIDDEN_ = 0x02;
+constexpr std::uint32_t FILE_ATTRIBUTE_SYSTEM_ = 0x04;
+constexpr std::uint32_t FILE_ATTRIBUTE_DIRECTORY_ = 0x10;
+constexpr std::uint32_t FILE_ATTRIBUTE_ARCHIVE_ = 0x20;
+constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL_ = 0x80;
+constexpr std::uint32_t FILE_ATTRIBUTE_REPARSE_POINT_ = 0x400;
+
+struct CFindData {
+    std::wstring name;            // entry name as stored on disk
+    std::uint32_t attributes = 0; // FILE_ATTRIBUTE_* bits
+    std::int64_t size = 0;        // bytes
+    std::int64_t lastWrite = 0;   // Windows FILETIME: 100 ns since 1601-01-01 UTC
+    std::int64_t creation = 0;
+    std::int64_t lastAccess = 0;
+};
+
+class CFindFile {
+public:
+    CFindFile();
+    ~CFindFile();
+    CFindFile(const CFindFile&) = delete;
+    CFindFile& operator=(const CFindFile&) = delete;
+
+    // False when nothing matches or the folder cannot be listed.
+    bool First(const std::wstring& pattern, CFindData& out);
+    bool Next(CFindData& out);
+    void Close();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Guards a recursive walk: refuses folders on pseudo file systems (/proc, /sys,
+// /dev, ...) and folders already entered during this walk (a directory symlink
+// loop), so a walk always ends.
+class CWalkGuard {
+public:
+    CWalkGuard();
+    ~CWalkGuard();
+    // True when the walk may enter `winDir`; remembers it.
+    bool Enter(const std::wstring& winDir);
+    void Reset();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};

@@ -1,0 +1,40 @@
+#include "platform/hresult.h"
+
+#include <cerrno>
+
+HRESULT HResultFromErrno(int err)
+{
+    switch (err) {
+    case 0: return S_OK;
+    case ENOENT: return HR_FILE_NOT_FOUND;
+    case ENOTDIR: return HR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS: return E_ACCESSDENIED;
+    case EWOULDBLOCK: return HR_SHARING_VIOLATION;
+    case ENOSPC:
+    case EDQUOT: return HR_DISK_FULL;
+    case ENOMEM: return E_OUTOFMEMORY;
+    case EEXIST: return HR_FILE_EXISTS;
+    case EISDIR: return E_ACCESSDENIED;
+    default: return E_FAIL;
+    }
+}
+
+std::wstring SystemMessage(HRESULT h)
+{
+    switch (static_cast<std::uint32_t>(h)) {
+    case 0x80070002u: return L"The system cannot find the file specified.\r\n";
+    case 0x80070003u: return L"The system cannot find the path specified.\r\n";
+    case 0x80070005u: return L"Access is denied.\r\n";
+    case 0x8007000Du: return L"The data is invalid.\r\n";
+    case 0x8007000Eu: return L"Not enough memory resources are available to complete this operation.\r\n";
+    case 0x80070020u: return L"The process cannot access the file because it is being used by another process.\r\n";
+    case 0x80070050u: return L"The file exists.\r\n";
+    case 0x80070057u: return L"The parameter is incorrect.\r\n";
+    case 0x80070070u: return L"There is not enough space on the disk.\r\n";
+    case 0x80004001u: return L"Not implemented\r\n";
+    case 0x80004005u: return L"Unspecified error\r\n";
+    default: return L"";
+    }
+}

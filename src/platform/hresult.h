@@ -1,0 +1,34 @@
+#pragma once
+// Status codes of the shell services the program drives.  As on Windows, a negative
+// value is a failure; the values are those of the Windows headers so results compare
+// and print the same on every platform.
+#include <cstdint>
+#include <string>
+
+using HRESULT = std::int32_t;
+
+#ifndef _WIN32
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT E_ACCESSDENIED = static_cast<HRESULT>(0x80070005u);
+constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
+// HRESULT_FROM_WIN32 of the file-system errors the platform layer reports.
+constexpr HRESULT HR_FILE_NOT_FOUND = static_cast<HRESULT>(0x80070002u);
+constexpr HRESULT HR_PATH_NOT_FOUND = static_cast<HRESULT>(0x80070003u);
+constexpr HRESULT HR_SHARING_VIOLATION = static_cast<HRESULT>(0x80070020u);
+constexpr HRESULT HR_DISK_FULL = static_cast<HRESULT>(0x80070070u);
+constexpr HRESULT HR_INVALID_DATA = static_cast<HRESULT>(0x8007000Du);
+constexpr HRESULT HR_FILE_EXISTS = static_cast<HRESULT>(0x80070050u);
+constexpr bool SUCCEEDED(HRESULT h) { return h >= 0; }
+constexpr bool FAILED(HRESULT h) { return h < 0; }
+#endif
+
+// Maps a POSIX errno to the HRESULT the Windows file system would give.
+HRESULT HResultFromErrno(int err);
+
+// The system's message text for a status code, as FormatMessage gives it
+// (for example "Access is denied.\r\n" for E_ACCESSDENIED).
+std::wstring SystemMessage(HRESULT h);

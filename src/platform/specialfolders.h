@@ -1,0 +1,15 @@
+#pragma once
+// The shell's special folders.  From the Wine prefix when one exists, else the XDG
+// desktop and documents folders; a folder that does not exist on this host is
+// unavailable (false), never invented.
+#include <string>
+
+enum class ESpecialFolder {
+    Desktop, Documents, StartMenu, Programs, CommonPrograms, CommonStartMenu,
+    Recent, Favorites, Windows, System,
+};
+
+bool GetSpecialFolder(ESpecialFolder folder, std::wstring& winPath);
+// The Windows directory; on a host without a Wine prefix the user's home folder, so
+// that a default path never walks the whole host.
+std::wstring GetWindowsDirectoryPath();

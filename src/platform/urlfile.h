@@ -1,0 +1,33 @@
+#pragma once
+// Stand-in for the shell's Internet shortcut object (IUniformResourceLocatorW +
+// IPersistFile): the INI form of .url files.  Saving keeps every other section, key
+// and line of the file; line ends are CRLF.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/hresult.h"
+
+constexpr std::uint32_t IURL_SETURL_FL_GUESS_PROTOCOL_ = 0x1;
+
+class CUrlFile {
+public:
+    CUrlFile();
+    ~CUrlFile();
+    HRESULT Load(const std::wstring& path, std::uint32_t mode);
+    HRESULT Save(const std::wstring& path, bool remember);
+    HRESULT LoadFromBytes(const std::uint8_t* data, std::size_t size);
+    std::vector<std::uint8_t> SaveToBytes() const;
+
+    HRESULT GetURL(std::wstring& url) const;  // S_FALSE with an empty URL when none
+    // With IURL_SETURL_FL_GUESS_PROTOCOL_: "www.x" -> "http://www.x", "ftp.x" -> "ftp://ftp.x".
+    HRESULT SetURL(const std::wstring& url, std::uint32_t flags);
+    // IconFile / IconIndex of the file (S_FALSE when the file names none).
+    HRESULT GetIconLocation(std::wstring& location, int& index) const;
+    HRESULT SetIconLocation(const std::wstring& location, int index);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};

@@ -1,0 +1,57 @@
+#pragma once
+// Whole-file and raw file access on Windows paths.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/hresult.h"
+
+// Reads a whole file; a file larger than maxBytes fails with HR_INVALID_DATA.
+// Returns S_OK or a failure status (HR_FILE_NOT_FOUND, E_ACCESSDENIED, ...).
+HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& data,
+                      std::size_t maxBytes = 64u << 20);
+
+// Writes a file atomically: a new file beside the old one, flushed, then renamed over
+// it (keeping the old file's permissions).  A failure leaves the old file as it was.
+HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint8_t>& data);
+
+// Raw file with the framework's open modes.  Exclusive sharing is an advisory lock
+// (flock) held while the file is open.
+class CWinFile {
+public:
+    enum : unsigned {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareExclusive = 0x0010,
+        modeCreate = 0x1000,
+        modeNoTruncate = 0x2000,
+        typeBinary = 0x8000,
+    };
+    CWinFile();
+    ~CWinFile();
+    CWinFile(const CWinFile&) = delete;
+    CWinFile& operator=(const CWinFile&) = delete;
+
+    HRESULT Open(const std::wstring& winPath, unsigned flags);
+    bool IsOpen() const;
+    // Bytes read, or -1 on error (status in LastError()).
+    long long Read(void* buffer, std::size_t count);
+    bool Write(const void* buffer, std::size_t count);
+    bool Seek(long long offset);      // from the beginning
+    bool SeekToEnd();
+    void Close();
+    HRESULT LastError() const;
+    const std::wstring& Path() const;
+
+private:
+    int m_fd = -1;
+    HRESULT m_lastError = S_OK;
+    std::wstring m_path;
+};
+
+bool DeleteWinFile(const std::wstring& winPath);
+// Temporary-file service: creates an empty unique file with the prefix in the
+// temporary folder and returns its Windows path (empty on failure).
+std::wstring CreateTempFileName(const std::wstring& prefix);

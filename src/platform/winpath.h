@@ -1,0 +1,76 @@
+#pragma once
+// The Windows path namespace over POSIX.  Every path the program handles is a Windows
+// path (drive letter or UNC, backslashes, compared without regard to case).  A drive
+// table maps letters to host folders and a share table maps \\server\share to host
+// folders; an unmapped drive or share does not exist.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class IProfileStore;
+
+class CPathNamespace {
+public:
+    // The process-wide namespace the whole program uses.
+    static CPathNamespace& Get();
+
+    // Drive table defaults: Z: is the host root; the drives of a Wine prefix
+    // ($WINEPREFIX or ~/.wine, its dosdevices) when one exists; /mnt/<letter> folders;
+    // CIFS/SMB mounts from /proc/self/mountinfo as shares.
+    void ResetToDefaults();
+    void Clear();  // no drives, no shares (tests build their own tables)
+
+    void MapDrive(wchar_t letter, const std::string& hostDir);
+    void UnmapDrive(wchar_t letter);
+    // `unc` is "\\server\share" (any case); `hostDir` an absolute host folder.
+    void MapShare(const std::wstring& unc, const std::string& hostDir);
+    void UnmapShare(const std::wstring& unc);
+
+    // Letter (upper case) -> host folder.
+    std::map<wchar_t, std::string> Drives() const;
+    // Upper-cased "\\SERVER\SHARE" -> host folder.
+    std::map<std::wstring, std::string> Shares() const;
+    bool IsDriveMapped(wchar_t letter) const;
+    // A drive whose host folder lies on a local disk file system (the "fixed" drives).
+    bool IsFixedDrive(wchar_t letter) const;
+    // "\\server\share" names of the share table for one server (any case).
+    std::vector<std::wstring> SharesOfServer(const std::wstring& server) const;
+
+    // Persistence of the tables in the profile (section "Drives" and "Shares").
+    void LoadFrom(IProfileStore& profile);
+    void SaveTo(IProfileStore& profile) const;
+
+    // A path typed in host form ("/home/ann/Links") becomes "Z:\home\ann\Links";
+    // anything else comes back unchanged.
+    std::wstring AcceptTyped(const std::wstring& typed) const;
+    // Host path -> Windows path (through the longest matching drive or share, else Z:).
+    std::wstring FromHost(const std::string& hostPath) const;
+
+    // Windows path -> host path of an existing object, each component matched without
+    // regard to case.  False when the drive or share is unmapped or a component is
+    // missing.
+    bool Resolve(const std::wstring& winPath, std::string& hostPath) const;
+    // Like Resolve for the parent folder; the last component is kept as written when
+    // no entry of that name exists (for creating files).  False when the parent is
+    // missing.
+    bool ResolveForCreate(const std::wstring& winPath, std::string& hostPath) const;
+
+    // Forget cached folder listings (after the program itself creates or renames
+    // entries; the cache also notices a changed folder modification time).
+    void InvalidateCache() const;
+
+private:
+    CPathNamespace();
+    struct Impl;
+    Impl* m_impl;
+};
+
+// Splits helpers that work on Windows path text only (no file-system access).
+namespace winpath {
+bool IsUnc(const std::wstring& p);                 // begins with two backslashes
+bool HasDriveLetter(const std::wstring& p);        // "X:" prefix
+std::wstring DirectoryOf(const std::wstring& p);   // up to and including the last backslash
+std::wstring FileNameOf(const std::wstring& p);    // after the last backslash
+std::wstring AddBackslash(const std::wstring& p);  // appends one unless present
+}

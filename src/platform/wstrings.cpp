@@ -1,0 +1,165 @@
+#include "platform/wstrings.h"
+
+#include <cwctype>
+
+std::wstring Utf8ToWide(const std::string& s)
+{
+    std::wstring out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        std::uint32_t cp;
+        std::size_t len;
+        if (c < 0x80) { cp = c; len = 1; }
+        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
+        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
+        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
+        else { out.push_back(0xFFFD); ++i; continue; }
+        if (i + len > s.size()) { out.push_back(0xFFFD); break; }
+        bool ok = true;
+        for (std::size_t k = 1; k < len; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) { ok = false; break; }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) { out.push_back(0xFFFD); ++i; continue; }
+        out.push_back(static_cast<wchar_t>(cp));
+        i += len;
+    }
+    return out;
+}
+
+std::string WideToUtf8(const std::wstring& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (wchar_t wc : s) {
+        std::uint32_t cp = static_cast<std::uint32_t>(wc);
+        if (cp < 0x80) out.push_back(static_cast<char>(cp));
+        else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            // Unpaired surrogates are written as their own three bytes (WTF-8), so a
+            // name that holds one still round-trips.
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x110000) {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out += "\xEF\xBF\xBD";
+        }
+    }
+    return out;
+}
+
+std::wstring Utf16LeToWide(const std::uint8_t* data, std::size_t units)
+{
+    std::wstring out;
+    out.reserve(units);
+    for (std::size_t i = 0; i < units; ++i) {
+        std::uint32_t u = data[2 * i] | (data[2 * i + 1] << 8);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+            std::uint32_t lo = data[2 * i + 2] | (data[2 * i + 3] << 8);
+            if (lo >= 0xDC00 && lo <= 0xDFFF) {
+                out.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00)));
+                ++i;
+                continue;
+            }
+        }
+        out.push_back(static_cast<wchar_t>(u));
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> WideToUtf16Le(const std::wstring& s)
+{
+    std::vector<std::uint8_t> out;
+    out.reserve(s.size() * 2);
+    auto put = [&out](std::uint32_t u) {
+        out.push_back(static_cast<std::uint8_t>(u & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(u >> 8));
+    };
+    for (wchar_t wc : s) {
+        std::uint32_t cp = static_cast<std::uint32_t>(wc);
+        if (cp >= 0x10000 && cp < 0x110000) {
+            cp -= 0x10000;
+            put(0xD800 + (cp >> 10));
+            put(0xDC00 + (cp & 0x3FF));
+        } else if (cp < 0x10000) {
+            put(cp);
+        } else {
+            put(0xFFFD);
+        }
+    }
+    return out;
+}
+
+wchar_t UpperChar(wchar_t c)
+{
+    if (c < 0x80)
+        return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c;
+    return static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+}
+
+std::wstring UpperCase(const std::wstring& s)
+{
+    std::wstring out(s);
+    for (auto& c : out)
+        c = UpperChar(c);
+    return out;
+}
+
+std::wstring LowerCase(const std::wstring& s)
+{
+    std::wstring out(s);
+    for (auto& c : out)
+        c = (c < 0x80) ? ((c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c)
+                       : static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return out;
+}
+
+bool EqualsNoCase(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && UpperChar(a[i]) != UpperChar(b[i]))
+            return false;
+    return true;
+}
+
+std::size_t FindNoCase(const std::wstring& hay, const std::wstring& needle, std::size_t from)
+{
+    if (needle.empty())
+        return from <= hay.size() ? from : std::wstring::npos;
+    if (hay.size() < needle.size())
+        return std::wstring::npos;
+    for (std::size_t i = from; i + needle.size() <= hay.size(); ++i) {
+        std::size_t k = 0;
+        while (k < needle.size() && (hay[i + k] == needle[k] || UpperChar(hay[i + k]) == UpperChar(needle[k])))
+            ++k;
+        if (k == needle.size())
+            return i;
+    }
+    return std::wstring::npos;
+}
+
+bool StartsWithNoCase(const std::wstring& s, const std::wstring& prefix)
+{
+    return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
+}
+
+std::wstring TrimWhite(const std::wstring& s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && std::iswspace(static_cast<wint_t>(s[b])))
+        ++b;
+    while (e > b && std::iswspace(static_cast<wint_t>(s[e - 1])))
+        --e;
+    return s.substr(b, e - b);
+}

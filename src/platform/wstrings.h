@@ -1,0 +1,26 @@
+#pragma once
+// Wide-string helpers shared by every layer.  std::wstring is the program's string;
+// on Linux wchar_t holds a code point, and an unpaired UTF-16 surrogate read from a
+// file is kept as its own value so it round-trips unchanged.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+std::wstring Utf8ToWide(const std::string& s);
+std::string WideToUtf8(const std::wstring& s);
+
+// UTF-16LE bytes <-> wide string; surrogate pairs combine, unpaired ones are kept.
+std::wstring Utf16LeToWide(const std::uint8_t* data, std::size_t units);
+std::vector<std::uint8_t> WideToUtf16Le(const std::wstring& s);
+
+// Upper-casing "by the user's locale rules": towupper per character.
+wchar_t UpperChar(wchar_t c);
+std::wstring UpperCase(const std::wstring& s);
+std::wstring LowerCase(const std::wstring& s);
+
+bool EqualsNoCase(const std::wstring& a, const std::wstring& b);
+// Position of `needle` in `hay` ignoring case, or npos.
+std::size_t FindNoCase(const std::wstring& hay, const std::wstring& needle, std::size_t from = 0);
+bool StartsWithNoCase(const std::wstring& s, const std::wstring& prefix);
+
+std::wstring TrimWhite(const std::wstring& s);
