@@ -1,0 +1,32 @@
+#pragma once
+// The run-wide answers of the replace confirmation.  Reset by the run; written by
+// the confirmation (dialog or console prompt); read by the search and replace pass.
+#include <string>
+
+extern int g_bReplRestOfFile;   // apply the rest of the current shortcut's changes
+extern int g_bReplAll;          // apply every further change (or: inside g_strReplDir)
+extern int g_bSkipRestOfFile;   // no further change to the current shortcut
+extern int g_bCancelRemaining;  // the run stops after the current shortcut
+extern int g_bSkipRestInDir;    // shortcuts in g_strReplDir are passed over
+extern std::wstring g_strReplDir;  // folder (with trailing backslash) of the rest-in-dir answers
+
+void ResetConfirmState();
+
+// The eight answers of the replace confirmation.
+enum class EReplAnswer {
+    ReplaceThis, ReplRestOfFile, ReplRestInDir, ReplAll,
+    SkipThis, SkipRestOfFile, SkipRestInDir, CancelRemaining,
+};
+
+// Whoever can ask the user (the main window, the console runner, a test) implements
+// this.  `file` is the shortcut's path; `prompt` is a result line (label and the new
+// value between the found markers).
+class IReplaceConfirmer {
+public:
+    virtual ~IReplaceConfirmer() = default;
+    virtual EReplAnswer ConfirmReplace(const std::wstring& file, const std::wstring& prompt) = 0;
+};
+
+// Writes an answer into the confirmation state as the dialog's buttons do; true when
+// the current change is to be made.
+bool ApplyReplAnswer(EReplAnswer answer, const std::wstring& file);
