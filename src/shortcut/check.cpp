@@ -1,0 +1,132 @@
+// Opening a shell link for a run, and the check of its target, working folder,
+// properties and icon.
+#include <string>
+
+#include "app/messages.h"
+#include "platform/pathexists.h"
+#include "platform/shelllink/shelllink.h"
+#include "platform/winpath.h"
+#include "platform/wstrings.h"
+#include "shortcut/shortcut.h"
+
+namespace {
+
+std::wstring Marked(const std::wstring& value)
+{
+    return MARK_FOUND_BEGIN + value + MARK_FOUND_END;
+}
+
+// The system's message texts end in CR LF; as a result line that would leave a
+// stray carriage return in the report, so it is dropped.
+std::wstring LoadFailureText(HRESULT hr)
+{
+    if (hr == E_OUTOFMEMORY)
+        return LoadMessage(2228);
+    if (hr == E_FAIL)
+        return LoadMessage(2229);
+    std::wstring text = SystemMessage(hr);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
+        text.pop_back();
+    if (text.empty())
+        text = LoadMessage(2229).substr(1);
+    return text;
+}
+
+} // namespace
+
+// The folder rule of the replace confirmation runs before anything else: a
+// "skip rest in folder" answer passes over the file without opening it, and
+// leaving that folder ends both folder-wide answers.
+static bool ApplyFolderRule(const std::wstring& path)
+{
+    if (g_strReplDir.empty())
+        return true;
+    if (EqualsNoCase(winpath::DirectoryOf(path), g_strReplDir)) {
+        if (g_bSkipRestInDir)
+            return false;
+        g_bReplAll = 1;
+    } else {
+        g_strReplDir.clear();
+        g_bReplAll = 0;
+        g_bSkipRestInDir = 0;
+    }
+    return true;
+}
+
+void CShortcut::Process(const std::wstring& path, unsigned flags, std::wstring& result,
+                        IReplaceConfirmer* confirmer, const std::vector<std::wstring>* findList,
+                        const std::vector<std::wstring>* replaceList)
+{
+    if (!ApplyFolderRule(path)) {
+        result.clear();
+        return;
+    }
+    result.clear();
+    m_strFile = path;
+
+    m_pLink = std::make_unique<CShellLink>();
+    HRESULT hr = m_pLink->Load(path, STGM_READWRITE_EXCLUSIVE_);
+    if (FAILED(hr)) {
+        result = LoadFailureText(hr);
+        m_pLink.reset();
+        return;
+    }
+
+    std::wstring target;
+    HRESULT targetStatus = m_pLink->GetPath(target, SLGP_UNCPRIORITY_);
+    m_strTarget = target;
+
+    if ((flags & PF_FIND) && targetStatus >= 0) {
+        static const std::vector<std::wstring> none;
+        FindReplace(path, flags, result, confirmer, findList ? *findList : none,
+                    replaceList ? *replaceList : none);
+    }
+    if (flags & PF_CHECK)
+        Check(result, targetStatus);
+
+    m_pLink.reset();
+}
+
+void CShortcut::Check(std::wstring& result, HRESULT targetStatus)
+{
+    if (IsIgnored(m_strTarget))
+        return;
+    if (targetStatus < 0) {
+        result = LoadMessage(2216);
+        return;
+    }
+    if ((m_nSearchFields & 1) && !PathExists(m_strTarget, true))
+        result += LoadMessage(2219) + Marked(m_strTarget);
+
+    if (m_nSearchFields & 4) {
+        std::wstring dir;
+        if (FAILED(m_pLink->GetWorkingDirectory(dir)))
+            result += LoadMessage(2221);
+        else if (!PathExists(dir, true))
+            result += LoadMessage(2220) + Marked(dir);
+        m_strWorkDir = dir;
+    }
+
+    std::wstring text;
+    if (FAILED(m_pLink->GetDescription(text)))
+        result += LoadMessage(2222);
+    if (FAILED(m_pLink->GetArguments(text)))
+        result += LoadMessage(2223);
+    std::uint16_t hotkey = 0;
+    if (FAILED(m_pLink->GetHotkey(hotkey)))
+        result += LoadMessage(2224);
+    int show = 0;
+    if (FAILED(m_pLink->GetShowCmd(show)))
+        result += LoadMessage(2225);
+
+    // A missing icon alone never makes a shortcut broken: the icon is only looked
+    // at when something else was already reported.
+    if (result.empty())
+        return;
+    if (ReadIcon()) {
+        if (m_strIconLocation != L"*" && !PathExists(m_strIconLocation, false))
+            result += LoadMessage(2226) + Marked(m_strIconLocation);
+    } else if (m_strIconLocation != L"*") {
+        result += LoadMessage(2227);
+    }
+}

@@ -1,0 +1,55 @@
+// Search and replace in an Internet shortcut: only the URL takes part, the first
+// matching pair wins, and the file is written only when a change is made.
+#include "app/messages.h"
+#include "platform/urlfile.h"
+#include "shortcut/searchreplace.h"
+#include "shortcut/shortcut.h"
+
+void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::wstring& result,
+                                IReplaceConfirmer* confirmer, const std::vector<std::wstring>* findList,
+                                const std::vector<std::wstring>* replaceList)
+{
+    result.clear();
+    m_nMatchedPair = -1;
+    m_strFile = path;
+
+    CUrlFile url;
+    HRESULT hr = url.Load(path, 0x40012);
+    if (FAILED(hr)) {
+        if (hr == E_OUTOFMEMORY)
+            result += LoadMessage(2228);
+        else if (hr == E_FAIL)
+            result += LoadMessage(2229);
+        return;
+    }
+
+    std::wstring address;
+    if (FAILED(url.GetURL(address)))
+        return;
+    m_strTarget = address;
+    if (!(flags & (PF_FIND | PF_REPLACE)) || !findList)
+        return;
+
+    const bool replace = (flags & PF_REPLACE) != 0;
+    for (std::size_t i = 0; i < findList->size(); ++i) {
+        std::wstring changed = address;
+        std::wstring repl = (replace && replaceList && i < replaceList->size()) ? (*replaceList)[i]
+                                                                                : std::wstring();
+        if (!SubstituteField(changed, (*findList)[i], repl, flags))
+            continue;
+        m_nMatchedPair = static_cast<int>(i);
+        if (!replace) {
+            result += LoadMessage(2218) + address;
+            return;
+        }
+        bool yes = ConfirmChange(m_bPrompt != 0, confirmer, path, changed, 2215);
+        if (yes || g_bReplRestOfFile || g_bReplAll) {
+            result += LoadMessage(2215) + changed;
+            m_strTarget = changed;
+            url.SetURL(changed, IURL_SETURL_FL_GUESS_PROTOCOL_);
+            if (!g_bDryRun)
+                url.Save(path, true);
+        }
+        return;
+    }
+}

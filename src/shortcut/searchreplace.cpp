@@ -1,0 +1,194 @@
+// The find/replace pass over working folder, arguments, icon location and target.
+#include "shortcut/searchreplace.h"
+
+#include "app/messages.h"
+#include "platform/pathexists.h"
+#include "platform/shelllink/shelllink.h"
+#include "platform/wstrings.h"
+#include "shortcut/shortcut.h"
+
+bool g_bDryRun = false;
+
+int SubstituteField(std::wstring& field, const std::wstring& find, const std::wstring& replacement,
+                    unsigned flags)
+{
+    // An empty find string would match everywhere without ever advancing.
+    if (find.empty())
+        return 0;
+    const bool replace = (flags & PF_REPLACE) != 0;
+    const std::wstring upperFind = UpperCase(find);
+
+    if (upperFind.back() == L'\\' && upperFind.size() > 1 &&
+        EqualsNoCase(field, upperFind.substr(0, upperFind.size() - 1))) {
+        if (replace) {
+            // The folder itself was named: it takes the new folder, not its own
+            // upper-cased name.
+            std::wstring repl = replacement;
+            if (!repl.empty() && repl.back() == L'\\')
+                repl.pop_back();
+            field = repl;
+        } else {
+            field = upperFind.substr(0, upperFind.size() - 1);
+        }
+        return 1;
+    }
+
+    const std::wstring upperField = UpperCase(field);
+    std::size_t pos = upperField.find(upperFind);
+    if (pos == std::wstring::npos)
+        return 0;
+    if (!replace)
+        return 1;
+
+    std::wstring out;
+    std::size_t start = 0;
+    int count = 0;
+    while (pos != std::wstring::npos) {
+        out.append(field, start, pos - start);
+        out += replacement;
+        start = pos + upperFind.size();
+        ++count;
+        pos = upperField.find(upperFind, start);
+    }
+    out.append(field, start, std::wstring::npos);
+    field = out;
+    return count;
+}
+
+bool ConfirmChange(bool bPrompt, IReplaceConfirmer* confirmer, const std::wstring& file,
+                   const std::wstring& newValue, unsigned changedTextId)
+{
+    if (g_bReplAll)
+        return true;
+    if (!bPrompt || g_bSkipRestOfFile)
+        return !g_bSkipRestOfFile;
+    if (g_bReplRestOfFile)
+        return true;
+
+    std::wstring label = LoadMessage(changedTextId);
+    std::size_t first = label.find_first_not_of(L" \t\r\n");
+    label = first == std::wstring::npos ? std::wstring() : label.substr(first);
+    std::wstring prompt = label + L" " + MARK_FOUND_BEGIN + newValue + MARK_FOUND_END;
+
+    // Nobody to ask: the safe answer is to leave the file alone.
+    EReplAnswer answer = confirmer ? confirmer->ConfirmReplace(file, prompt) : EReplAnswer::SkipThis;
+    bool apply = ApplyReplAnswer(answer, file);
+    if (g_bCancelRemaining)
+        g_bSkipRestOfFile = 1;
+    return apply;
+}
+
+namespace {
+
+// Which existence test a field's new value must pass before it is written.
+enum class EExistence { None, FileOrDir, FileOnly };
+
+struct CFieldPass {
+    CShortcut& shortcut;
+    const std::wstring& path;
+    unsigned flags;
+    std::wstring& result;
+    IReplaceConfirmer* confirmer;
+    bool modified = false;
+
+    // One match in one field.  `value` holds the substituted text and is set back
+    // to `before` when the change is not made.  `apply` calls the link's setter.
+    template <typename Apply>
+    void Handle(std::wstring& value, const std::wstring& before, unsigned foundId, unsigned changedId,
+                EExistence existence, Apply apply)
+    {
+        auto marked = [](const std::wstring& v) { return MARK_FOUND_BEGIN + v + MARK_FOUND_END; };
+        if (!(flags & PF_REPLACE)) {
+            result += LoadMessage(foundId) + marked(value);
+            return;
+        }
+        if (!(flags & PF_NO_PATH_CHECK)) {
+            bool exists = true;
+            if (existence == EExistence::FileOrDir)
+                exists = PathExists(value, true);
+            else if (existence == EExistence::FileOnly)
+                exists = value == L"*" || PathExists(value, false);
+            if (!exists) {
+                value = before;
+                return;
+            }
+        }
+        bool yes = ConfirmChange(shortcut.m_bPrompt != 0, confirmer, path, value, changedId);
+        if (yes || g_bReplRestOfFile || g_bReplAll) {
+            apply(value);
+            result += LoadMessage(changedId) + marked(value);
+            modified = true;
+        } else {
+            result += LoadMessage(foundId) + marked(value);
+            value = before;
+        }
+    }
+};
+
+} // namespace
+
+void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstring& result,
+                            IReplaceConfirmer* confirmer, const std::vector<std::wstring>& findList,
+                            const std::vector<std::wstring>& replaceList)
+{
+    CFieldPass pass{*this, path, flags, result, confirmer};
+    const bool replace = (flags & PF_REPLACE) != 0;
+    static const std::wstring noReplacement;
+
+    for (std::size_t i = 0; i < findList.size(); ++i) {
+        const std::wstring& find = findList[i];
+        const std::wstring& repl = (replace && i < replaceList.size()) ? replaceList[i] : noReplacement;
+
+        if (IsIgnored(m_strTarget)) {
+            if (replace)
+                result += LoadMessage(2217) + MARK_FOUND_BEGIN + m_strTarget + MARK_FOUND_END;
+            continue;
+        }
+
+        if (m_nSearchFields & 1) {
+            std::wstring dir;
+            m_pLink->GetWorkingDirectory(dir);
+            const std::wstring before = dir;
+            if (SubstituteField(dir, find, repl, flags))
+                pass.Handle(dir, before, 2237, 2236, EExistence::FileOrDir,
+                            [this](const std::wstring& v) { m_pLink->SetWorkingDirectory(v); m_strWorkDir = v; });
+        }
+        if (m_nSearchFields & 8) {
+            std::wstring args;
+            m_pLink->GetArguments(args);
+            const std::wstring before = args;
+            if (SubstituteField(args, find, repl, flags))
+                pass.Handle(args, before, 2234, 2235, EExistence::None,
+                            [this](const std::wstring& v) { m_pLink->SetArguments(v); m_strArguments = v; });
+        }
+        if (m_nSearchFields & 2) {
+            // The icon is read once, for the first pair; when that read fails the
+            // icon is passed over for that pair only.
+            bool usable = true;
+            if (i == 0)
+                usable = ReadIcon() != 0;
+            if (usable) {
+                const std::wstring before = m_strIconLocation;
+                if (SubstituteField(m_strIconLocation, find, repl, flags))
+                    pass.Handle(m_strIconLocation, before, 2238, 2239, EExistence::FileOnly,
+                                [this](const std::wstring& v) {
+                                    int count = v == L"*" ? 0 : CountIcons(v);
+                                    if (m_nIconIndex < 0 || m_nIconIndex >= count)
+                                        m_nIconIndex = 0;
+                                    m_pLink->SetIconLocation(v, m_nIconIndex);
+                                });
+            }
+        }
+        if (m_nSearchFields & 4) {
+            const std::wstring before = m_strTarget;
+            if (SubstituteField(m_strTarget, find, repl, flags))
+                pass.Handle(m_strTarget, before, 2218, 2215, EExistence::FileOrDir,
+                            [this](const std::wstring& v) { m_pLink->SetPath(v); });
+        }
+    }
+
+    // A failed save adds no line; the codec's save is atomic, so the file is then
+    // left as it was.
+    if (pass.modified && !g_bDryRun)
+        m_pLink->Save(path, true);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Find and replace inside one field of a shortcut, and the confirmation of a change.
+#include <string>
+
+#include "shortcut/confirmstate.h"
+
+// A dry run reports every change it would make and writes nothing.
+extern bool g_bDryRun;
+
+// Looks for `find` (upper case) in `field`.  Without PF_REPLACE: 1 at the first
+// occurrence, the field unchanged.  With PF_REPLACE: every occurrence is replaced
+// (text outside the matches keeps its case) and the count is returned.  A find
+// string ending in a backslash also matches a field equal to it without that
+// backslash.  An empty find string never matches.
+int SubstituteField(std::wstring& field, const std::wstring& find, const std::wstring& replacement,
+                    unsigned flags);
+
+// Decides whether one change is made: from the run-wide answers, the prompt flag,
+// or by asking `confirmer`.
+bool ConfirmChange(bool bPrompt, IReplaceConfirmer* confirmer, const std::wstring& file,
+                   const std::wstring& newValue, unsigned changedTextId);
