@@ -31,3 +31,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+// The protocol guess of SetURL: a text that already has a scheme stays as it is.
+std::wstring GuessUrlProtocol(const std::wstring& url);
+// UTF-7 as the Unicode section [InternetShortcut.W] holds it ("+AKM-" style).
+// Decoding fails on anything that is not 7-bit text.
+bool Utf7Decode(const std::wstring& text, std::wstring& out);
+std::wstring Utf7Encode(const std::wstring& text);
