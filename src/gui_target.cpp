@@ -1,0 +1,1 @@
+// The GUI library is assembled from the subsystem folders (see CMakeLists.txt).
