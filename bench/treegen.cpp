@@ -1,0 +1,84 @@
+#include "treegen.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "platform/shelllink/shelllink.h"
+#include "platform/winpath.h"
+
+namespace fs = std::filesystem;
+
+void MapTree(const std::string& hostRoot, wchar_t drive)
+{
+    CPathNamespace::Get().MapDrive(drive, hostRoot);
+    CPathNamespace::Get().MapShare(L"\\\\BENCHSRV\\share", hostRoot + "/share");
+}
+
+CTreeStats GenerateTree(const std::string& hostRoot, wchar_t drive, const CTreeSpec& spec)
+{
+    CTreeStats stats;
+    fs::create_directories(hostRoot + "/targets/bin");
+    fs::create_directories(hostRoot + "/targets/work");
+    fs::create_directories(hostRoot + "/share/apps");
+    const int nTargets = 200;
+    for (int i = 0; i < nTargets; ++i) {
+        std::ofstream(hostRoot + "/targets/bin/app" + std::to_string(i) + ".exe") << "MZ";
+        std::ofstream(hostRoot + "/share/apps/tool" + std::to_string(i) + ".exe") << "MZ";
+    }
+    MapTree(hostRoot, drive);
+
+    const std::wstring root = std::wstring(1, drive) + L":\\";
+    std::mt19937 rng(spec.seed);
+    std::uniform_int_distribution<int> pick(0, 99), target(0, nTargets - 1);
+
+    for (int i = 0; i < spec.nLinks; ++i) {
+        // Three folder levels: links/aNN/bNN/cNN with nPerFolder files in each.
+        int folder = i / spec.nPerFolder;
+        std::string rel = "links/a" + std::to_string(folder / 100) + "/b" + std::to_string((folder / 10) % 10) +
+                          "/c" + std::to_string(folder % 10);
+        fs::create_directories(hostRoot + "/" + rel);
+        std::wstring winDir = root;
+        for (char c : rel)
+            winDir += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+        int kind = pick(rng);
+        int t = target(rng);
+        if (kind >= 95) {
+            std::ofstream out(hostRoot + "/" + rel + "/site" + std::to_string(i) + ".url", std::ios::binary);
+            out << "[InternetShortcut]\r\nURL=http://www.example.org/page" << i << "\r\n";
+            ++stats.nUrl;
+            continue;
+        }
+        std::wstring targetPath, workDir = root + L"targets\\work";
+        if (kind < 60) {
+            targetPath = root + L"targets\\bin\\app" + std::to_wstring(t) + L".exe";
+            ++stats.nValid;
+        } else if (kind < 75) {
+            targetPath = root + L"targets\\gone\\old" + std::to_wstring(t) + L".exe";
+            ++stats.nMissingTarget;
+        } else if (kind < 85) {
+            targetPath = root + L"targets\\bin\\app" + std::to_wstring(t) + L".exe";
+            workDir = root + L"targets\\moved" + std::to_wstring(t % 7);
+            ++stats.nMissingWorkDir;
+        } else {
+            // Half of the network links point at a share that exists.
+            targetPath = (kind < 90 ? L"\\\\BENCHSRV\\share\\apps\\tool" : L"\\\\OLDSRV\\apps\\tool") +
+                         std::to_wstring(t) + L".exe";
+            ++stats.nNetwork;
+        }
+        CShellLink link;
+        link.SetPath(targetPath);
+        link.SetWorkingDirectory(workDir);
+        link.SetArguments(L"/profile " + std::to_wstring(i));
+        link.SetDescription(L"Benchmark shortcut " + std::to_wstring(i));
+        link.SetIconLocation(targetPath, 0);
+        link.Save(winDir + L"\\link" + std::to_wstring(i) + L".lnk", true);
+    }
+    for (auto& e : fs::recursive_directory_iterator(hostRoot + "/links"))
+        if (e.is_regular_file())
+            stats.nBytes += static_cast<long long>(e.file_size());
+    return stats;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Writes a realistic tree of shortcut files with the program's own link writer, for
+// benchmarks: valid links, missing targets, missing working folders, network
+// targets and Internet shortcuts, over several folder levels.
+#include <string>
+
+struct CTreeSpec {
+    int nLinks = 20000;
+    int nPerFolder = 100;
+    unsigned seed = 1;
+};
+
+struct CTreeStats {
+    int nValid = 0, nMissingTarget = 0, nMissingWorkDir = 0, nNetwork = 0, nUrl = 0;
+    long long nBytes = 0;
+};
+
+// `hostRoot` receives links/ (the tree to check), targets/ (what valid links point
+// at) and share/ (a folder mapped as \\BENCHSRV\share).  The links name their
+// targets through drive `drive`, which the caller maps to hostRoot (and the share).
+CTreeStats GenerateTree(const std::string& hostRoot, wchar_t drive, const CTreeSpec& spec);
+// Maps `drive` and \\BENCHSRV\share for a tree written by GenerateTree.
+void MapTree(const std::string& hostRoot, wchar_t drive);
