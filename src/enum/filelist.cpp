@@ -1,0 +1,188 @@
+#include "enum/filelist.h"
+
+#include "app/messagepump.h"
+#include "app/messages.h"
+#include "app/pathnormalizer.h"
+#include "enum/filesort.h"
+#include "enum/startpaths.h"
+#include "platform/findfile.h"
+#include "platform/profile.h"
+#include "platform/winpath.h"
+
+namespace {
+
+bool IsAbsoluteWindowsPath(const std::wstring& p)
+{
+    const auto sep = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (p.size() >= 3 && p[1] == L':' && sep(p[2]))
+        return true;
+    return p.size() >= 2 && p[0] == L'\\' && p[1] == L'\\';
+}
+
+// The walk's form of a start path.  Absolute Windows paths stay exactly as written; a
+// path typed in host form ("/home/ann/Links") or relative to the current directory is
+// made absolute first, since the listing has no current directory of its own.
+std::wstring WalkRoot(const std::wstring& start)
+{
+    // "C:" is listed as "C:\*", the drive's root, like any path the walk completes
+    // with a backslash.
+    if (IsAbsoluteWindowsPath(start) || (start.size() == 2 && start[1] == L':'))
+        return start;
+    // An empty text is completed to "\", the root of the current drive.
+    std::wstring full = MakeFullPath(start.empty() ? std::wstring(L"\\") : start);
+    if (start.empty() || start.back() == L'\\' || start.back() == L'/')
+        full = winpath::AddBackslash(full);
+    return full;
+}
+
+std::wstring DirectoryForm(std::wstring path)
+{
+    for (auto& c : path)
+        if (c == L'/')
+            c = L'\\';
+    if (path.empty() || path.back() != L'\\')
+        path.push_back(L'\\');
+    return path;
+}
+
+} // namespace
+
+CFileList::CFileList() : m_pGuard(std::make_unique<CWalkGuard>()) {}
+
+CFileList::~CFileList()
+{
+    m_rules.clear();
+    m_records.clear();
+    m_names.Free();
+}
+
+int CFileList::Build(const std::wstring& pathText, const std::wstring& maskText, int bSubdirs,
+                     TextWnd textWnd)
+{
+    m_names.Free();
+    m_records.clear();
+    m_nFiles = 0;
+    m_bOutOfMemory = false;
+    m_pTextWnd = std::move(textWnd);
+    m_strCountFormat = m_pTextWnd ? LoadMessage(2114) : std::wstring();
+
+    std::vector<std::wstring> starts = SplitStartPaths(pathText);
+    if (starts.empty())
+        starts.push_back(pathText);
+
+    for (const auto& start : starts) {
+        if (StopRequested() || m_bOutOfMemory)
+            break;
+        m_strRoot = WalkRoot(start);
+        m_nRootSkip = RootSkip(m_strRoot);
+        ParseMaskText(maskText, true, m_rules);
+        m_nDirs = 1;
+        m_nDepth = -1;
+        m_nMaxDepth = Profile().GetInt(L"Settings", L"Directory Depth", 0);
+        // Each start path is walked on its own: a folder listed twice in the path text
+        // is walked twice, as written; only loops within one walk are cut.
+        m_pGuard->Reset();
+        const std::wstring dir = DirectoryForm(m_strRoot);
+        if (m_pGuard->Enter(dir))
+            WalkDirectory(dir, bSubdirs);
+        m_strRoot.clear();
+    }
+
+    m_names.Rewind();
+    if (m_nSortKey != SORT_NONE)
+        Sort();
+    m_pTextWnd = nullptr;
+    return m_nFiles;
+}
+
+void CFileList::WalkDirectory(const std::wstring& path, int bSubdirs)
+{
+    ++m_nDepth;
+    const std::wstring dir = DirectoryForm(path);
+    std::vector<std::wstring> subdirs;
+
+    CFindFile finder;
+    CFindData entry;
+    for (bool more = finder.First(dir + L"*", entry); more; more = finder.Next(entry)) {
+        PumpMessages();
+        if (StopRequested())
+            break;
+        // A name holding a backslash cannot be written as a Windows path: any path
+        // made from it would name some other file.
+        if (entry.name.find(L'\\') != std::wstring::npos)
+            continue;
+        if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY_) {
+            if (bSubdirs && entry.name != L"." && entry.name != L".." &&
+                (m_nMaxDepth == 0 || m_nDepth < m_nMaxDepth))
+                subdirs.push_back(dir + entry.name + L'\\');
+            continue;
+        }
+        const std::wstring_view name = entry.name;
+        std::wstring dotted;
+        std::wstring_view matchName = name;
+        if (name.find(L'.') == std::wstring_view::npos) {
+            // "readme." matches a file readme, "*." every file without an extension.
+            dotted.assign(name).push_back(L'.');
+            matchName = dotted;
+        }
+        if (!IsFileAccepted(m_rules, dir, matchName, m_nRootSkip))
+            continue;
+        const std::int64_t offset = m_names.m_nLength;
+        if (!m_names.Add(dir, name)) {
+            m_bOutOfMemory = true;
+            break;
+        }
+        m_nFiles = m_names.m_nFiles;
+        if (m_nSortKey != SORT_NONE) {
+            CMiniFileData record;
+            record.m_dwAttributes = entry.attributes;
+            record.m_ftLastWrite = entry.lastWrite;
+            record.m_nSize = entry.size;
+            record.m_pNames = &m_names;
+            record.m_nOffset = offset;
+            m_records.push_back(record);
+        }
+        if (m_pTextWnd)
+            m_pTextWnd(FormatMessageText(m_strCountFormat, m_nFiles, m_nDirs));
+    }
+    finder.Close();
+
+    if (bSubdirs) {
+        for (const auto& sub : subdirs) {
+            if (StopRequested() || m_bOutOfMemory)
+                break;
+            // Folders on pseudo file systems and folders already entered (a directory
+            // symlink loop) are not walked, so every walk ends.
+            if (!m_pGuard->Enter(sub))
+                continue;
+            ++m_nDirs;
+            WalkDirectory(sub, bSubdirs);
+        }
+    }
+    --m_nDepth;
+}
+
+void CFileList::NextName(std::wstring& strName) { m_names.Next(strName); }
+
+void CFileList::Sort()
+{
+    SortFileRecords(m_records, m_nSortKey, m_bAscending);
+    CNameBuffer sorted;
+    sorted.m_nMaxCapacity = m_names.m_nMaxCapacity;
+    std::vector<std::int64_t> offsets;
+    offsets.reserve(m_records.size());
+    for (const auto& record : m_records) {
+        offsets.push_back(sorted.m_nLength);
+        if (!sorted.Add(m_names.PathAt(record.m_nOffset))) {
+            // Keep the walk order rather than lose paths.
+            m_bOutOfMemory = true;
+            return;
+        }
+    }
+    m_names.TakeFrom(sorted);
+    m_names.Rewind();
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        m_records[i].m_pNames = &m_names;
+        m_records[i].m_nOffset = offsets[i];
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The enumeration engine: turns a path text and a mask text into the list of files a
+// run works on.  Paths are read back in walk order (a directory's files before those
+// of its subdirectories, each subtree finished before the next sibling starts).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "enum/maskrule.h"
+#include "enum/namebuffer.h"
+
+class CWalkGuard;
+
+// One accepted file, kept only when a sorted list is asked for.
+struct CMiniFileData {
+    std::uint32_t m_dwAttributes = 0;
+    std::int64_t m_ftLastWrite = 0;   // UTC file time
+    std::int64_t m_nSize = 0;         // bytes
+    CNameBuffer* m_pNames = nullptr;  // the buffer that holds the path
+    std::int64_t m_nOffset = 0;       // offset of the path in it, in characters
+};
+
+enum EFileSortKey { SORT_NONE = 0, SORT_NAME = 1, SORT_EXTENSION = 2, SORT_TIME = 3, SORT_SIZE = 4, SORT_PATH = 5 };
+
+class CFileList {
+public:
+    // Receives the running count ("Found %ld files in %ld directories").
+    using TextWnd = std::function<void(const std::wstring&)>;
+
+    CFileList();
+    ~CFileList();
+    CFileList(const CFileList&) = delete;
+    CFileList& operator=(const CFileList&) = delete;
+
+    // Walks every start path of `pathText` (a directory, a ";" list, "Local Hard
+    // Drives" or "\\server") and keeps the files the mask text accepts; subdirectories
+    // too when `bSubdirs` is nonzero.  Empties what an earlier Build found.  Returns
+    // the number of files found.
+    int Build(const std::wstring& pathText, const std::wstring& maskText, int bSubdirs,
+              TextWnd textWnd = {});
+
+    // The next path, in walk order (or sorted order); empty when all have been read.
+    void NextName(std::wstring& strName);
+
+    std::vector<std::unique_ptr<CMaskRule>> m_rules;
+    std::vector<CMiniFileData> m_records;
+    int m_nSortKey = SORT_NONE;
+    int m_bAscending = 1;
+    int m_nMaxDepth = 0;     // 0: unlimited ("Settings" / "Directory Depth")
+    int m_nDepth = 0;        // the start directory is 0
+    CNameBuffer m_names;
+    int m_nFiles = 0;        // files found over all start paths
+    int m_nDirs = 0;         // directories entered for the last start path
+    int* m_pbCancel = nullptr;  // the caller's stop flag (read only)
+    std::wstring m_strRoot;  // the start path being walked
+    // Growing the name buffer failed: the walk ended early, the paths found so far are
+    // all there.
+    bool m_bOutOfMemory = false;
+
+private:
+    bool StopRequested() const { return m_pbCancel && *m_pbCancel; }
+    void WalkDirectory(const std::wstring& path, int bSubdirs);
+    void Sort();
+
+    TextWnd m_pTextWnd;
+    std::wstring m_strCountFormat;
+    std::size_t m_nRootSkip = 0;
+    std::unique_ptr<CWalkGuard> m_pGuard;
+};
