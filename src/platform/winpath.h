@@ -59,6 +59,15 @@ public:
     // Forget cached folder listings (after the program itself creates or renames
     // entries; the cache also notices a changed folder modification time).
     void InvalidateCache() const;
+    // Forgets one host folder's cached listing (after creating or renaming in it).
+    void InvalidateHostFolder(const std::string& hostDir) const;
+
+    // True when the path names a drive or share root ("C:", "C:\", "\\srv\share\"),
+    // after "." and ".." are applied; no file-system access.
+    bool IsRootPath(const std::wstring& winPath) const;
+    // The path of an existing object spelled as the file system spells each
+    // component (drive letter upper case, "." and ".." applied); false when missing.
+    bool Canonicalize(const std::wstring& winPath, std::wstring& canonical) const;
 
 private:
     CPathNamespace();

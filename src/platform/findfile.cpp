@@ -1,0 +1,362 @@
+#include "platform/findfile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/winpath.h"
+#include "platform/wstrings.h"
+
+namespace {
+
+// The system's own wildcard dialect: before matching, "?" becomes DOS_QM, "*" before
+// a "." becomes DOS_STAR, and a "." before "?" or "*" or at the end becomes DOS_DOT.
+constexpr wchar_t kDosStar = L'<';
+constexpr wchar_t kDosQm = L'>';
+constexpr wchar_t kDosDot = L'"';
+
+bool HasWildcards(const std::wstring& s) { return s.find_first_of(L"*?") != std::wstring::npos; }
+
+std::wstring TranslateWildcards(const std::wstring& pat)
+{
+    std::wstring out = UpperCase(pat);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        wchar_t next = i + 1 < pat.size() ? pat[i + 1] : L'\0';
+        if (pat[i] == L'?')
+            out[i] = kDosQm;
+        else if (pat[i] == L'.' && (next == L'?' || next == L'*' || next == L'\0'))
+            out[i] = kDosDot;
+        else if (pat[i] == L'*' && next == L'.')
+            out[i] = kDosStar;
+    }
+    return out;
+}
+
+// Name-in-expression matching with the DOS wildcards: "*" any run; DOS_STAR any run
+// that stops before the name's last "."; DOS_QM one character, or nothing at a "."
+// or the end; DOS_DOT a "." or nothing at the end.  `pat` is upper case.
+class CDosMatcher {
+public:
+    CDosMatcher(const std::wstring& pat, const std::wstring& name)
+        : m_pat(pat), m_name(UpperCase(name)), m_memo((pat.size() + 1) * (name.size() + 1), 0)
+    {
+        m_lastDot = m_name.rfind(L'.');
+    }
+    bool Match() { return Rec(0, 0); }
+
+private:
+    bool Rec(std::size_t pi, std::size_t ni)
+    {
+        char& memo = m_memo[pi * (m_name.size() + 1) + ni];
+        if (memo)
+            return memo == 1;
+        bool r = Step(pi, ni);
+        memo = r ? 1 : 2;
+        return r;
+    }
+    bool Step(std::size_t pi, std::size_t ni)
+    {
+        const std::size_t n = m_name.size();
+        if (pi == m_pat.size())
+            return ni == n;
+        wchar_t c = m_pat[pi];
+        switch (c) {
+        case L'*':
+            for (std::size_t k = ni; k <= n; ++k)
+                if (Rec(pi + 1, k))
+                    return true;
+            return false;
+        case kDosStar: {
+            std::size_t limit = (m_lastDot != std::wstring::npos && m_lastDot >= ni) ? m_lastDot : n;
+            for (std::size_t k = ni; k <= limit; ++k)
+                if (Rec(pi + 1, k))
+                    return true;
+            return false;
+        }
+        case kDosQm:
+            if (ni == n || m_name[ni] == L'.')
+                return Rec(pi + 1, ni);
+            return Rec(pi + 1, ni + 1);
+        case kDosDot:
+            if (ni == n)
+                return Rec(pi + 1, ni);
+            return m_name[ni] == L'.' && Rec(pi + 1, ni + 1);
+        default:
+            return ni < n && m_name[ni] == c && Rec(pi + 1, ni + 1);
+        }
+    }
+
+    const std::wstring& m_pat;
+    std::wstring m_name;
+    std::vector<char> m_memo;
+    std::size_t m_lastDot;
+};
+
+std::int64_t ToFileTime(std::int64_t sec, std::uint32_t nsec)
+{
+    constexpr std::int64_t kEpochDiff = 11644473600LL;  // seconds from 1601 to 1970
+    return (sec + kEpochDiff) * 10000000LL + nsec / 100;
+}
+
+// Fills everything but the name from the entry `name` of the open folder `dirFd`.
+bool FillData(int dirFd, const char* name, bool isDotEntry, CFindData& out)
+{
+    struct statx lx {}, sx {};
+    unsigned mask = STATX_BASIC_STATS | STATX_BTIME;
+    if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW, mask, &lx) != 0)
+        return false;
+    bool isLink = S_ISLNK(lx.stx_mode);
+    const struct statx* s = &lx;
+    if (isLink && statx(dirFd, name, 0, mask, &sx) == 0)
+        s = &sx;  // a symlink shows what it points to; a dangling one shows itself
+
+    std::uint32_t attr = 0;
+    if (S_ISDIR(s->stx_mode))
+        attr |= FILE_ATTRIBUTE_DIRECTORY_;
+    else if (S_ISREG(s->stx_mode))
+        attr |= FILE_ATTRIBUTE_ARCHIVE_;
+    else if (!S_ISLNK(s->stx_mode))
+        attr |= FILE_ATTRIBUTE_SYSTEM_;  // devices, pipes, sockets
+    if (!(s->stx_mode & S_IWUSR))
+        attr |= FILE_ATTRIBUTE_READONLY_;
+    if (!isDotEntry && name[0] == '.')
+        attr |= FILE_ATTRIBUTE_HIDDEN_;
+    if (isLink && !isDotEntry)
+        attr |= FILE_ATTRIBUTE_REPARSE_POINT_;
+    if (attr == 0)
+        attr = FILE_ATTRIBUTE_NORMAL_;
+    out.attributes = attr;
+    out.size = S_ISDIR(s->stx_mode) ? 0 : static_cast<std::int64_t>(s->stx_size);
+    out.lastWrite = ToFileTime(s->stx_mtime.tv_sec, s->stx_mtime.tv_nsec);
+    out.lastAccess = ToFileTime(s->stx_atime.tv_sec, s->stx_atime.tv_nsec);
+    if (s->stx_mask & STATX_BTIME)
+        out.creation = ToFileTime(s->stx_btime.tv_sec, s->stx_btime.tv_nsec);
+    else
+        out.creation = ToFileTime(s->stx_ctime.tv_sec, s->stx_ctime.tv_nsec);
+    return true;
+}
+
+std::string ParentOf(const std::string& host)
+{
+    std::size_t pos = host.rfind('/');
+    if (pos == std::string::npos)
+        return ".";
+    return pos == 0 ? "/" : host.substr(0, pos);
+}
+
+} // namespace
+
+struct CFindFile::Impl {
+    DIR* dir = nullptr;
+    std::wstring pattern;  // translated, upper case
+    bool skipDots = false;
+
+    ~Impl() { CloseDir(); }
+    void CloseDir()
+    {
+        if (dir)
+            closedir(dir);
+        dir = nullptr;
+    }
+};
+
+CFindFile::CFindFile() : m_impl(std::make_unique<Impl>()) {}
+CFindFile::~CFindFile() = default;
+
+void CFindFile::Close() { m_impl->CloseDir(); }
+
+bool CFindFile::First(const std::wstring& patternIn, CFindData& out)
+{
+    Close();
+    std::wstring pattern = patternIn;
+    for (auto& c : pattern)
+        if (c == L'/')
+            c = L'\\';
+    if (pattern.empty() || pattern.back() == L'\\' || pattern.find(L'\0') != std::wstring::npos)
+        return false;
+
+    CPathNamespace& ns = CPathNamespace::Get();
+    std::wstring dirPart = winpath::DirectoryOf(pattern);
+    std::wstring namePart = winpath::FileNameOf(pattern);
+    if (dirPart.empty() && winpath::HasDriveLetter(pattern)) {
+        dirPart = pattern.substr(0, 2) + L"\\";
+        namePart = pattern.substr(2);
+    }
+    if (namePart.empty())
+        return false;
+
+    if (!HasWildcards(namePart)) {
+        // One named entry: found as the namespace finds it (exact, then any case).
+        // A root has no entry of its own, so nothing is found for it.
+        std::string host;
+        if (ns.IsRootPath(pattern) || !ns.Resolve(pattern, host))
+            return false;
+        std::string parent = ParentOf(host);
+        std::string base = host.substr(host.rfind('/') + 1);
+        int fd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        bool ok = FillData(fd, base.c_str(), false, out);
+        close(fd);
+        if (ok)
+            out.name = Utf8ToWide(base);
+        return ok;
+    }
+
+    std::wstring winDir = dirPart.empty() ? L"." : dirPart;
+    std::string hostDir;
+    if (!ns.Resolve(winDir, hostDir))
+        return false;
+    m_impl->dir = opendir(hostDir.c_str());
+    if (!m_impl->dir)
+        return false;
+    m_impl->pattern = TranslateWildcards(namePart);
+    m_impl->skipDots = ns.IsRootPath(winDir);
+    return Next(out);
+}
+
+bool CFindFile::Next(CFindData& out)
+{
+    if (!m_impl->dir)
+        return false;
+    while (dirent* e = readdir(m_impl->dir)) {
+        bool isDot = std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0;
+        if (isDot && m_impl->skipDots)
+            continue;
+        std::wstring name = Utf8ToWide(e->d_name);
+        if (!CDosMatcher(m_impl->pattern, name).Match())
+            continue;
+        if (!FillData(dirfd(m_impl->dir), e->d_name, isDot, out))
+            continue;  // vanished since it was listed
+        out.name = std::move(name);
+        return true;
+    }
+    Close();
+    return false;
+}
+
+// ---------------------------------------------------------------------------------
+
+namespace {
+
+// Kernel and memory file systems a walk must never descend into.
+const std::set<std::string>& PseudoFsNames()
+{
+    static const std::set<std::string> names = {
+        "proc", "sysfs", "devpts", "devtmpfs", "cgroup", "cgroup2", "debugfs", "tracefs",
+        "securityfs", "pstore", "bpf", "configfs", "fusectl", "mqueue", "hugetlbfs", "autofs",
+        "binfmt_misc", "efivarfs",
+    };
+    return names;
+}
+
+bool IsPseudoFsMagic(unsigned long type)
+{
+    switch (type) {
+    case 0x9fa0:      // proc
+    case 0x62656572:  // sysfs
+    case 0x1cd1:      // devpts
+    case 0x27e0eb:    // cgroup
+    case 0x63677270:  // cgroup2
+    case 0x64626720:  // debugfs
+    case 0x74726163:  // tracefs
+    case 0x73636673:  // securityfs
+    case 0x6165676C:  // pstore
+    case 0xcafe4a11:  // bpf
+    case 0x62656570:  // configfs
+    case 0x65735543:  // fusectl
+    case 0x19800202:  // mqueue
+    case 0x958458f6:  // hugetlbfs
+    case 0x0187:      // autofs
+    case 0x42494e4d:  // binfmt_misc
+    case 0xde5e81e4:  // efivarfs
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Device number -> file-system type, from /proc/self/mountinfo.  devtmpfs reports
+// tmpfs's magic number, so only its mount entry tells /dev apart from /tmp.
+std::map<dev_t, std::string> ReadMountTypes()
+{
+    std::map<dev_t, std::string> out;
+    std::ifstream mi("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(mi, line)) {
+        std::vector<std::string> f;
+        std::size_t i = 0;
+        while (i < line.size()) {
+            std::size_t j = line.find(' ', i);
+            if (j == std::string::npos)
+                j = line.size();
+            f.push_back(line.substr(i, j - i));
+            i = j + 1;
+        }
+        if (f.size() < 3)
+            continue;
+        std::size_t dash = 0;
+        for (std::size_t k = 6; k < f.size(); ++k)
+            if (f[k] == "-") {
+                dash = k;
+                break;
+            }
+        if (dash == 0 || dash + 1 >= f.size())
+            continue;
+        unsigned maj = 0, min = 0;
+        if (std::sscanf(f[2].c_str(), "%u:%u", &maj, &min) != 2)
+            continue;
+        out[makedev(maj, min)] = f[dash + 1];
+    }
+    return out;
+}
+
+} // namespace
+
+struct CWalkGuard::Impl {
+    std::set<std::pair<dev_t, ino_t>> entered;
+    bool typesRead = false;
+    std::map<dev_t, std::string> types;
+};
+
+CWalkGuard::CWalkGuard() : m_impl(std::make_unique<Impl>()) {}
+CWalkGuard::~CWalkGuard() = default;
+
+void CWalkGuard::Reset()
+{
+    m_impl->entered.clear();
+    m_impl->typesRead = false;
+    m_impl->types.clear();
+}
+
+bool CWalkGuard::Enter(const std::wstring& winDir)
+{
+    std::string host;
+    if (!CPathNamespace::Get().Resolve(winDir, host))
+        return false;
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    struct statfs sf;
+    if (statfs(host.c_str(), &sf) == 0 && IsPseudoFsMagic(static_cast<unsigned long>(sf.f_type)))
+        return false;
+    if (!m_impl->typesRead) {
+        m_impl->types = ReadMountTypes();
+        m_impl->typesRead = true;
+    }
+    auto t = m_impl->types.find(st.st_dev);
+    if (t != m_impl->types.end() && PseudoFsNames().count(t->second))
+        return false;
+    return m_impl->entered.insert({st.st_dev, st.st_ino}).second;
+}

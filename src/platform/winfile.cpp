@@ -1,0 +1,318 @@
+#include "platform/winfile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <random>
+
+#include "platform/winpath.h"
+#include "platform/wstrings.h"
+
+namespace {
+
+std::string HostParent(const std::string& host)
+{
+    std::size_t pos = host.rfind('/');
+    if (pos == std::string::npos)
+        return ".";
+    return pos == 0 ? "/" : host.substr(0, pos);
+}
+
+// Which of the two "not found" statuses Windows would give: the file is missing, or
+// already its folder is.
+HRESULT NotFoundStatus(const std::wstring& winPath)
+{
+    std::string parent;
+    if (CPathNamespace::Get().ResolveForCreate(winPath, parent))
+        return HR_FILE_NOT_FOUND;
+    return HR_PATH_NOT_FOUND;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string RandomSuffix()
+{
+    static std::mt19937_64 rng{std::random_device{}()};
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string s;
+    for (int i = 0; i < 8; ++i)
+        s += kChars[rng() % (sizeof(kChars) - 1)];
+    return s;
+}
+
+} // namespace
+
+HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& data, std::size_t maxBytes)
+{
+    data.clear();
+    std::string host;
+    if (!CPathNamespace::Get().Resolve(winPath, host))
+        return NotFoundStatus(winPath);
+    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return HResultFromErrno(errno);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return E_ACCESSDENIED;
+    }
+    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        close(fd);
+        return HR_INVALID_DATA;
+    }
+    // Read to the end rather than trusting the size: files may grow, and some report none.
+    std::uint8_t buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            int err = errno;
+            close(fd);
+            data.clear();
+            return HResultFromErrno(err);
+        }
+        if (n == 0)
+            break;
+        if (data.size() + static_cast<std::size_t>(n) > maxBytes) {
+            close(fd);
+            data.clear();
+            return HR_INVALID_DATA;
+        }
+        data.insert(data.end(), buf, buf + n);
+    }
+    close(fd);
+    return S_OK;
+}
+
+HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint8_t>& data)
+{
+    std::string target;
+    if (!CPathNamespace::Get().ResolveForCreate(winPath, target))
+        return HR_PATH_NOT_FOUND;
+    // Writing through a symlink replaces what it points to and keeps the link itself.
+    struct stat lst;
+    if (lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        char* real = realpath(target.c_str(), nullptr);
+        if (real) {
+            target = real;
+            std::free(real);
+        }
+    }
+    struct stat old;
+    bool exists = stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        return E_ACCESSDENIED;
+    // A read-only file is not overwritten, as on Windows, even though the folder would allow it.
+    if (exists && !(old.st_mode & S_IWUSR))
+        return E_ACCESSDENIED;
+
+    std::string dir = HostParent(target);
+    std::string name = target.substr(target.rfind('/') + 1);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = dir + "/." + name + ".qv-" + RandomSuffix();
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return HResultFromErrno(errno);
+    }
+    if (fd < 0)
+        return E_FAIL;
+
+    int err = 0;
+    if (!WriteAll(fd, data.data(), data.size()))
+        err = errno;
+    if (!err && exists) {
+        fchmod(fd, old.st_mode & 07777);
+        if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Only the owner or root can hand a file to someone else; keep our own.
+        }
+    }
+    if (!err && fsync(fd) != 0)
+        err = errno;
+    if (close(fd) != 0 && !err)
+        err = errno;
+    if (!err && rename(temp.c_str(), target.c_str()) != 0)
+        err = errno;
+    if (err) {
+        unlink(temp.c_str());
+        return HResultFromErrno(err);
+    }
+    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+    CPathNamespace::Get().InvalidateHostFolder(dir);
+    return S_OK;
+}
+
+CWinFile::CWinFile() = default;
+
+CWinFile::~CWinFile() { Close(); }
+
+HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
+{
+    Close();
+    m_path = winPath;
+    CPathNamespace& ns = CPathNamespace::Get();
+    std::string host;
+    bool create = (flags & modeCreate) != 0;
+    if (!(create ? ns.ResolveForCreate(winPath, host) : ns.Resolve(winPath, host)))
+        return m_lastError = create ? HR_PATH_NOT_FOUND : NotFoundStatus(winPath);
+
+    int access = O_RDONLY;
+    if ((flags & 3) == modeWrite)
+        access = O_WRONLY;
+    else if ((flags & 3) == modeReadWrite)
+        access = O_RDWR;
+    // Truncation waits until the lock is held, so a file another holder has locked
+    // exclusively is never emptied under it.
+    int fd = open(host.c_str(), access | (create ? O_CREAT : 0) | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return m_lastError = HResultFromErrno(errno);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return m_lastError = E_ACCESSDENIED;
+    }
+    if ((flags & shareExclusive) && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        close(fd);
+        return m_lastError = (err == EWOULDBLOCK ? HR_SHARING_VIOLATION : HResultFromErrno(err));
+    }
+    if (create && !(flags & modeNoTruncate) && access != O_RDONLY && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        ftruncate(fd, 0) != 0) {
+        int err = errno;
+        close(fd);
+        return m_lastError = HResultFromErrno(err);
+    }
+    if (create)
+        ns.InvalidateHostFolder(HostParent(host));
+    m_fd = fd;
+    return m_lastError = S_OK;
+}
+
+bool CWinFile::IsOpen() const { return m_fd >= 0; }
+
+long long CWinFile::Read(void* buffer, std::size_t count)
+{
+    if (m_fd < 0) {
+        m_lastError = E_FAIL;
+        return -1;
+    }
+    std::size_t total = 0;
+    auto* p = static_cast<std::uint8_t*>(buffer);
+    while (total < count) {
+        ssize_t n = read(m_fd, p + total, count - total);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_lastError = HResultFromErrno(errno);
+            return -1;
+        }
+        if (n == 0)
+            break;
+        total += static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(total);
+}
+
+bool CWinFile::Write(const void* buffer, std::size_t count)
+{
+    if (m_fd < 0) {
+        m_lastError = E_FAIL;
+        return false;
+    }
+    if (!WriteAll(m_fd, static_cast<const std::uint8_t*>(buffer), count)) {
+        m_lastError = HResultFromErrno(errno);
+        return false;
+    }
+    return true;
+}
+
+bool CWinFile::Seek(long long offset)
+{
+    if (m_fd < 0 || offset < 0 || lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        m_lastError = m_fd < 0 ? E_FAIL : (offset < 0 ? E_INVALIDARG : HResultFromErrno(errno));
+        return false;
+    }
+    return true;
+}
+
+bool CWinFile::SeekToEnd()
+{
+    if (m_fd < 0 || lseek(m_fd, 0, SEEK_END) < 0) {
+        m_lastError = m_fd < 0 ? E_FAIL : HResultFromErrno(errno);
+        return false;
+    }
+    return true;
+}
+
+void CWinFile::Close()
+{
+    if (m_fd >= 0)
+        close(m_fd);  // releases the lock
+    m_fd = -1;
+}
+
+HRESULT CWinFile::LastError() const { return m_lastError; }
+
+const std::wstring& CWinFile::Path() const { return m_path; }
+
+bool DeleteWinFile(const std::wstring& winPath)
+{
+    std::string host;
+    if (!CPathNamespace::Get().Resolve(winPath, host))
+        return false;
+    struct stat st;
+    if (lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    // Windows refuses to delete a read-only file; so do we.
+    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+        return false;
+    if (unlink(host.c_str()) != 0)
+        return false;
+    CPathNamespace::Get().InvalidateHostFolder(HostParent(host));
+    return true;
+}
+
+std::wstring CreateTempFileName(const std::wstring& prefix)
+{
+    std::string dir = "/tmp";
+    if (const char* t = std::getenv("TMPDIR"); t && *t == '/')
+        dir = t;
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    std::string pre = WideToUtf8(prefix);
+    for (auto& c : pre)
+        if (c == '/' || c == '\\')
+            c = '_';
+    std::string tmpl = dir + "/" + pre + "XXXXXX.tmp";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    int fd = mkstemps(buf.data(), 4);
+    if (fd < 0)
+        return {};
+    close(fd);
+    CPathNamespace::Get().InvalidateHostFolder(dir);
+    return CPathNamespace::Get().FromHost(buf.data());
+}

@@ -1,0 +1,823 @@
+#include "platform/winpath.h"
+
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/profile.h"
+#include "platform/wstrings.h"
+
+namespace {
+
+// A Windows path taken apart: its root (a drive letter or a share) and the components
+// after "." and ".." were applied as Windows applies them (lexically).
+struct CParsedPath {
+    bool isShare = false;
+    wchar_t letter = 0;
+    std::wstring server, share;
+    std::vector<std::wstring> comps;
+};
+
+bool IsSep(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+std::string JoinHost(const std::string& dir, const std::string& name)
+{
+    if (dir.empty() || dir.back() == '/')
+        return dir + name;
+    return dir + "/" + name;
+}
+
+// Host folder text as stored in the tables: absolute, no trailing slash (except "/").
+std::string NormalizeHostDir(const std::string& in)
+{
+    std::string out;
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i < in.size()) {
+        std::size_t j = in.find('/', i);
+        if (j == std::string::npos)
+            j = in.size();
+        std::string part = in.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = j + 1;
+    }
+    for (auto& p : parts)
+        out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+std::string CurrentHostDir()
+{
+    std::vector<char> buf(4096);
+    while (!getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE)
+            return "/";
+        buf.resize(buf.size() * 2);
+    }
+    return buf.data();
+}
+
+std::string HomeDir()
+{
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return h;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+        return pw->pw_dir;
+    return "/";
+}
+
+// Windows drops trailing dots and spaces of a name it looks up or creates.
+std::wstring StripTrailingDotsSpaces(const std::wstring& name)
+{
+    std::size_t e = name.size();
+    while (e > 0 && (name[e - 1] == L'.' || name[e - 1] == L' '))
+        --e;
+    return e == 0 ? name : name.substr(0, e);
+}
+
+bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+std::wstring ShareKey(const std::wstring& server, const std::wstring& share)
+{
+    return UpperCase(L"\\\\" + server + L"\\" + share);
+}
+
+// Splits "\\server\share" (any separators) into its two names.
+bool SplitUnc(const std::wstring& unc, std::wstring& server, std::wstring& share)
+{
+    std::vector<std::wstring> parts;
+    std::wstring cur;
+    for (wchar_t c : unc) {
+        if (IsSep(c)) {
+            if (!cur.empty())
+                parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty())
+        parts.push_back(cur);
+    if (parts.size() != 2 || unc.size() < 2 || !IsSep(unc[0]) || !IsSep(unc[1]))
+        return false;
+    server = parts[0];
+    share = parts[1];
+    return true;
+}
+
+struct CListing {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{};
+    bool racy = false;  // read so soon after a change that a later change may keep the same time
+    std::unordered_set<std::string> names;
+    std::unordered_map<std::wstring, std::string> upper;  // UPPER(name) -> name as on disk
+};
+
+constexpr std::size_t kMaxCachedFolders = 4096;
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// Statfs magic numbers of file systems that do not sit on a local disk.
+bool IsNonFixedFs(long type)
+{
+    switch (static_cast<unsigned long>(type)) {
+    case 0x6969:      // nfs
+    case 0x517B:      // smb
+    case 0xFF534D42:  // cifs
+    case 0xFE534D42:  // smb2
+    case 0x5346414F:  // afs
+    case 0x73757245:  // coda
+    case 0x564c:      // ncp
+    case 0x01021997:  // 9p
+    case 0x9660:      // iso9660
+    case 0x15013346:  // udf
+    case 0x9fa0:      // proc
+    case 0x62656572:  // sysfs
+    case 0x1cd1:      // devpts
+    case 0x27e0eb:    // cgroup
+    case 0x63677270:  // cgroup2
+    case 0x64626720:  // debugfs
+    case 0x74726163:  // tracefs
+    case 0x73636673:  // securityfs
+    case 0x0187:      // autofs
+        return true;
+    default:
+        return false;
+    }
+}
+
+// "\040" style escapes of /proc/self/mountinfo fields.
+std::string UnescapeMountField(const std::string& s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 3 < s.size() &&
+            s[i + 1] >= '0' && s[i + 1] <= '7' && s[i + 2] >= '0' && s[i + 2] <= '7' &&
+            s[i + 3] >= '0' && s[i + 3] <= '7') {
+            out += static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+struct CPathNamespace::Impl {
+    mutable std::mutex mutex;
+    std::map<wchar_t, std::string> drives;
+    struct CShare {
+        std::wstring name;  // as first given: "\\server\share"
+        std::string host;
+    };
+    std::map<std::wstring, CShare> shares;  // key: UPPER name
+    mutable std::unordered_map<std::string, std::shared_ptr<CListing>> cache;
+
+    bool Parse(const std::wstring& in, CParsedPath& out) const;
+    bool RootHost(const CParsedPath& p, std::string& host) const;
+    std::shared_ptr<CListing> GetListing(const std::string& dir) const;
+    std::optional<std::string> FindEntry(const std::string& dir, const std::wstring& name) const;
+    bool Walk(const CParsedPath& p, std::size_t count, std::string& host,
+              std::vector<std::wstring>* spelled) const;
+    std::wstring FromHostLocked(const std::string& hostPath) const;
+};
+
+bool CPathNamespace::Impl::Parse(const std::wstring& input, CParsedPath& out) const
+{
+    if (input.find(L'\0') != std::wstring::npos)
+        return false;
+    std::wstring s = input;
+    for (auto& c : s)
+        if (c == L'/')
+            c = L'\\';
+    // Win32 file namespace prefixes: "\\?\C:\x", "\\?\UNC\srv\share\x", "\\.\C:\x".
+    if (s.size() >= 4 && s[0] == L'\\' && s[1] == L'\\' && (s[2] == L'?' || s[2] == L'.') && s[3] == L'\\') {
+        std::wstring rest = s.substr(4);
+        if (rest.size() >= 4 && EqualsNoCase(rest.substr(0, 4), L"UNC\\"))
+            s = L"\\\\" + rest.substr(4);
+        else
+            s = rest;
+    }
+    std::size_t pos = 0;
+    if (s.size() >= 2 && s[0] == L'\\' && s[1] == L'\\') {
+        std::size_t a = 2;
+        std::size_t b = s.find(L'\\', a);
+        if (b == std::wstring::npos || b == a)
+            return false;
+        std::size_t c = s.find(L'\\', b + 1);
+        if (c == std::wstring::npos)
+            c = s.size();
+        if (c == b + 1)
+            return false;
+        out.isShare = true;
+        out.server = s.substr(a, b - a);
+        out.share = s.substr(b + 1, c - b - 1);
+        pos = c;
+    } else if (s.size() >= 2 && IsAsciiLetter(s[0]) && s[1] == L':') {
+        out.letter = UpperChar(s[0]);
+        pos = 2;  // "C:name" is taken from the drive's root: there is no per-drive folder here
+    } else {
+        // Relative to the process's current folder, or its drive's root for "\x".
+        CParsedPath base;
+        std::wstring cwd = FromHostLocked(CurrentHostDir());
+        if (!Parse(cwd, base))
+            return false;
+        out = base;
+        if (!s.empty() && s[0] == L'\\')
+            out.comps.clear();
+    }
+    std::size_t i = pos;
+    while (i <= s.size()) {
+        std::size_t j = s.find(L'\\', i);
+        if (j == std::wstring::npos)
+            j = s.size();
+        std::wstring part = s.substr(i, j - i);
+        if (part == L"..") {
+            if (!out.comps.empty())
+                out.comps.pop_back();
+        } else if (!part.empty() && part != L".") {
+            out.comps.push_back(part);
+        }
+        i = j + 1;
+    }
+    return true;
+}
+
+bool CPathNamespace::Impl::RootHost(const CParsedPath& p, std::string& host) const
+{
+    if (p.isShare) {
+        auto it = shares.find(ShareKey(p.server, p.share));
+        if (it == shares.end())
+            return false;
+        host = it->second.host;
+        return true;
+    }
+    auto it = drives.find(p.letter);
+    if (it == drives.end())
+        return false;
+    host = it->second;
+    return true;
+}
+
+std::shared_ptr<CListing> CPathNamespace::Impl::GetListing(const std::string& dir) const
+{
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        cache.erase(dir);
+        return nullptr;
+    }
+    auto it = cache.find(dir);
+    if (it != cache.end()) {
+        const CListing& l = *it->second;
+        if (!l.racy && l.dev == st.st_dev && l.ino == st.st_ino && SameTime(l.mtime, st.st_mtim))
+            return it->second;
+    }
+    DIR* d = opendir(dir.c_str());
+    if (!d) {
+        cache.erase(dir);
+        return nullptr;
+    }
+    auto listing = std::make_shared<CListing>();
+    listing->dev = st.st_dev;
+    listing->ino = st.st_ino;
+    listing->mtime = st.st_mtim;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    // Folder times may be as coarse as two seconds: a listing taken that soon after a
+    // change cannot be trusted to notice the next one, so it is read again next time.
+    listing->racy = now.tv_sec - st.st_mtim.tv_sec <= 2;
+    while (dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        std::string name = e->d_name;
+        listing->upper.emplace(UpperCase(Utf8ToWide(name)), name);  // first spelling wins
+        listing->names.insert(std::move(name));
+    }
+    closedir(d);
+    if (cache.size() >= kMaxCachedFolders)
+        cache.clear();
+    cache[dir] = listing;
+    return listing;
+}
+
+std::optional<std::string> CPathNamespace::Impl::FindEntry(const std::string& dir, const std::wstring& name) const
+{
+    std::string exact = WideToUtf8(name);
+    auto listing = GetListing(dir);
+    if (!listing) {
+        // A folder we may pass through but not list: only the exact name can be found.
+        struct stat st;
+        if (lstat(JoinHost(dir, exact).c_str(), &st) == 0)
+            return exact;
+        return std::nullopt;
+    }
+    if (listing->names.count(exact))
+        return exact;
+    auto it = listing->upper.find(UpperCase(name));
+    if (it != listing->upper.end())
+        return it->second;
+    return std::nullopt;
+}
+
+// Resolves the root and the first `count` components; `spelled` receives the names as
+// the file system spells them.
+bool CPathNamespace::Impl::Walk(const CParsedPath& p, std::size_t count, std::string& host,
+                                std::vector<std::wstring>* spelled) const
+{
+    std::string root;
+    if (!RootHost(p, root))
+        return false;
+    struct stat st;
+    if (count == 0) {
+        if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+        host = root;
+        return true;
+    }
+    // The common case, a path spelled as on disk, costs a single lstat.
+    std::string joined = root;
+    for (std::size_t i = 0; i < count; ++i)
+        joined = JoinHost(joined, WideToUtf8(p.comps[i]));
+    if (lstat(joined.c_str(), &st) == 0) {
+        host = joined;
+        if (spelled)
+            spelled->assign(p.comps.begin(), p.comps.begin() + static_cast<std::ptrdiff_t>(count));
+        return true;
+    }
+    std::string cur = root;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::wstring& comp = p.comps[i];
+        std::optional<std::string> found = FindEntry(cur, comp);
+        if (!found) {
+            // Windows ignores trailing dots and spaces of a name ("file." is "file").
+            std::wstring stripped = StripTrailingDotsSpaces(comp);
+            if (stripped != comp)
+                found = FindEntry(cur, stripped);
+        }
+        if (!found)
+            return false;
+        cur = JoinHost(cur, *found);
+        if (spelled)
+            spelled->push_back(Utf8ToWide(*found));
+    }
+    host = cur;
+    return true;
+}
+
+std::wstring CPathNamespace::Impl::FromHostLocked(const std::string& hostPath) const
+{
+    std::string abs = hostPath.empty() || hostPath[0] != '/' ? JoinHost(CurrentHostDir(), hostPath) : hostPath;
+    bool trailing = abs.size() > 1 && abs.back() == '/';
+    std::string norm = NormalizeHostDir(abs);
+
+    auto matchLen = [&norm](const std::string& dir) -> long {
+        if (dir == "/")
+            return 0;
+        if (norm == dir || (norm.size() > dir.size() && norm.compare(0, dir.size(), dir) == 0 && norm[dir.size()] == '/'))
+            return static_cast<long>(dir.size());
+        return -1;
+    };
+    long best = -1;
+    std::wstring prefix;
+    std::string rest;
+    for (auto& [letter, dir] : drives) {
+        long n = matchLen(dir);
+        if (n > best) {
+            best = n;
+            prefix = std::wstring(1, letter) + L":";
+            rest = norm.substr(static_cast<std::size_t>(n));
+        }
+    }
+    for (auto& [key, sh] : shares) {
+        long n = matchLen(sh.host);
+        if (n > best) {
+            best = n;
+            prefix = sh.name;
+            rest = norm.substr(static_cast<std::size_t>(n));
+        }
+    }
+    if (best < 0) {
+        prefix = L"Z:";
+        rest = norm;
+    }
+    if (rest == "/")
+        rest.clear();
+    std::wstring out = prefix;
+    for (wchar_t c : Utf8ToWide(rest))
+        out += (c == L'/') ? L'\\' : c;
+    bool isShare = prefix.size() > 2 && prefix[0] == L'\\';
+    if ((rest.empty() && !isShare) || (trailing && out.back() != L'\\'))
+        out += L'\\';
+    return out;
+}
+
+CPathNamespace& CPathNamespace::Get()
+{
+    static CPathNamespace ns;
+    return ns;
+}
+
+CPathNamespace::CPathNamespace() : m_impl(new Impl) { ResetToDefaults(); }
+
+void CPathNamespace::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->drives.clear();
+    m_impl->shares.clear();
+    m_impl->cache.clear();
+}
+
+void CPathNamespace::ResetToDefaults()
+{
+    Clear();
+    MapDrive(L'Z', "/");
+    const char* testing = std::getenv("QV_TEST");
+    if (testing && std::strcmp(testing, "1") == 0)
+        return;  // tests build their own tables and never see the developer's machine
+
+    // A Wine prefix: its dosdevices hold one "<x>:" symlink per drive.
+    std::string prefix;
+    if (const char* wp = std::getenv("WINEPREFIX"); wp && *wp)
+        prefix = wp;
+    else
+        prefix = HomeDir() + "/.wine";
+    std::string dosdevices = prefix + "/dosdevices";
+    if (DIR* d = opendir(dosdevices.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const char* n = e->d_name;
+            if (std::strlen(n) != 2 || n[1] != ':' || !IsAsciiLetter(static_cast<wchar_t>(n[0])))
+                continue;
+            char real[PATH_MAX];
+            struct stat st;
+            std::string link = dosdevices + "/" + n;
+            if (realpath(link.c_str(), real) && stat(real, &st) == 0 && S_ISDIR(st.st_mode))
+                MapDrive(static_cast<wchar_t>(n[0]), real);
+        }
+        closedir(d);
+    } else {
+        struct stat st;
+        std::string driveC = prefix + "/drive_c";
+        if (stat(driveC.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            MapDrive(L'C', driveC);
+    }
+
+    // Single-letter folders under /mnt, as WSL and many users lay out other disks.
+    for (char c = 'a'; c <= 'z'; ++c) {
+        std::string dir = std::string("/mnt/") + c;
+        struct stat st;
+        if (!IsDriveMapped(static_cast<wchar_t>(c)) && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            MapDrive(static_cast<wchar_t>(c), dir);
+    }
+
+    // SMB/CIFS mounts become the shares they mount.
+    std::ifstream mi("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(mi, line)) {
+        std::vector<std::string> f;
+        std::size_t i = 0;
+        while (i < line.size()) {
+            std::size_t j = line.find(' ', i);
+            if (j == std::string::npos)
+                j = line.size();
+            f.push_back(line.substr(i, j - i));
+            i = j + 1;
+        }
+        std::size_t dash = 0;
+        for (std::size_t k = 6; k < f.size(); ++k)
+            if (f[k] == "-") {
+                dash = k;
+                break;
+            }
+        if (dash == 0 || dash + 2 >= f.size() || f.size() < 5)
+            continue;
+        const std::string& fstype = f[dash + 1];
+        if (fstype != "cifs" && fstype != "smb3" && fstype != "smbfs")
+            continue;
+        std::string source = UnescapeMountField(f[dash + 2]);
+        std::string mountPoint = UnescapeMountField(f[4]);
+        std::wstring server, share;
+        if (f[3] == "/" && SplitUnc(Utf8ToWide(source), server, share)) {
+            std::wstring unc = L"\\\\" + server + L"\\" + share;
+            if (m_impl->shares.count(UpperCase(unc)) == 0)
+                MapShare(unc, mountPoint);
+        }
+    }
+}
+
+void CPathNamespace::MapDrive(wchar_t letter, const std::string& hostDir)
+{
+    if (!IsAsciiLetter(letter) || hostDir.empty())
+        return;
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->drives[UpperChar(letter)] = NormalizeHostDir(hostDir);
+}
+
+void CPathNamespace::UnmapDrive(wchar_t letter)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->drives.erase(UpperChar(letter));
+}
+
+void CPathNamespace::MapShare(const std::wstring& unc, const std::string& hostDir)
+{
+    std::wstring server, share;
+    if (!SplitUnc(unc, server, share) || hostDir.empty())
+        return;
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->shares[ShareKey(server, share)] = {L"\\\\" + server + L"\\" + share, NormalizeHostDir(hostDir)};
+}
+
+void CPathNamespace::UnmapShare(const std::wstring& unc)
+{
+    std::wstring server, share;
+    if (!SplitUnc(unc, server, share))
+        return;
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->shares.erase(ShareKey(server, share));
+}
+
+std::map<wchar_t, std::string> CPathNamespace::Drives() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->drives;
+}
+
+std::map<std::wstring, std::string> CPathNamespace::Shares() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    std::map<std::wstring, std::string> out;
+    for (auto& [key, sh] : m_impl->shares)
+        out[key] = sh.host;
+    return out;
+}
+
+bool CPathNamespace::IsDriveMapped(wchar_t letter) const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->drives.count(UpperChar(letter)) != 0;
+}
+
+bool CPathNamespace::IsFixedDrive(wchar_t letter) const
+{
+    std::string host;
+    {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        auto it = m_impl->drives.find(UpperChar(letter));
+        if (it == m_impl->drives.end())
+            return false;
+        host = it->second;
+    }
+    struct statfs sf;
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || statfs(host.c_str(), &sf) != 0)
+        return false;
+    return !IsNonFixedFs(static_cast<long>(sf.f_type));
+}
+
+std::vector<std::wstring> CPathNamespace::SharesOfServer(const std::wstring& server) const
+{
+    std::wstring name = server;
+    while (!name.empty() && IsSep(name.front()))
+        name.erase(name.begin());
+    while (!name.empty() && IsSep(name.back()))
+        name.pop_back();
+    std::size_t sep = name.find_first_of(L"\\/");
+    if (sep != std::wstring::npos)
+        name.resize(sep);  // "\\server\share" names its server too
+    std::vector<std::wstring> out;
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    std::wstring prefix = UpperCase(L"\\\\" + name + L"\\");
+    for (auto& [key, sh] : m_impl->shares)
+        if (key.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(sh.name);
+    return out;
+}
+
+// The tables live in two sections.  "Drives" holds "Letters" (the mapped letters, so
+// that an unmapped default stays unmapped) and one value per letter; "Shares" holds
+// "Count" and, per share, "Name<i>" and "Folder<i>".  Nothing saved: defaults stay.
+void CPathNamespace::LoadFrom(IProfileStore& profile)
+{
+    const std::wstring kMissing = L"\x01";
+    std::wstring letters = profile.GetString(L"Drives", L"Letters", kMissing);
+    if (letters != kMissing) {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        m_impl->drives.clear();
+        m_impl->cache.clear();
+    }
+    if (letters != kMissing) {
+        for (wchar_t c : letters) {
+            if (!IsAsciiLetter(c))
+                continue;
+            std::wstring dir = profile.GetString(L"Drives", std::wstring(1, UpperChar(c)));
+            if (!dir.empty() && dir[0] == L'/')
+                MapDrive(c, WideToUtf8(dir));
+        }
+    }
+    int count = profile.GetInt(L"Shares", L"Count", -1);
+    if (count >= 0) {
+        {
+            std::lock_guard<std::mutex> lock(m_impl->mutex);
+            m_impl->shares.clear();
+            m_impl->cache.clear();
+        }
+        for (int i = 1; i <= count && i <= 10000; ++i) {
+            std::wstring name = profile.GetString(L"Shares", L"Name" + std::to_wstring(i));
+            std::wstring dir = profile.GetString(L"Shares", L"Folder" + std::to_wstring(i));
+            if (!name.empty() && !dir.empty() && dir[0] == L'/')
+                MapShare(name, WideToUtf8(dir));
+        }
+    }
+}
+
+void CPathNamespace::SaveTo(IProfileStore& profile) const
+{
+    auto drives = Drives();
+    std::vector<std::pair<std::wstring, std::string>> shares;
+    {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        for (auto& [key, sh] : m_impl->shares)
+            shares.emplace_back(sh.name, sh.host);
+    }
+    std::wstring letters;
+    for (wchar_t c = L'A'; c <= L'Z'; ++c) {
+        auto it = drives.find(c);
+        if (it != drives.end()) {
+            letters += c;
+            profile.WriteString(L"Drives", std::wstring(1, c), Utf8ToWide(it->second));
+        } else {
+            profile.DeleteEntry(L"Drives", std::wstring(1, c));
+        }
+    }
+    profile.WriteString(L"Drives", L"Letters", letters);
+    int old = profile.GetInt(L"Shares", L"Count", 0);
+    int n = static_cast<int>(shares.size());
+    for (int i = 1; i <= n; ++i) {
+        profile.WriteString(L"Shares", L"Name" + std::to_wstring(i), shares[i - 1].first);
+        profile.WriteString(L"Shares", L"Folder" + std::to_wstring(i), Utf8ToWide(shares[i - 1].second));
+    }
+    for (int i = n + 1; i <= old && i <= 10000; ++i) {
+        profile.DeleteEntry(L"Shares", L"Name" + std::to_wstring(i));
+        profile.DeleteEntry(L"Shares", L"Folder" + std::to_wstring(i));
+    }
+    profile.WriteInt(L"Shares", L"Count", n);
+}
+
+std::wstring CPathNamespace::AcceptTyped(const std::wstring& typed) const
+{
+    std::wstring t = typed;
+    if (!t.empty() && t[0] == L'~' && (t.size() == 1 || t[1] == L'/'))
+        t = Utf8ToWide(HomeDir()) + t.substr(1);
+    if (t.empty() || t[0] != L'/')
+        return typed;
+    // "//server/share" is a UNC name typed with forward slashes, which Windows accepts.
+    if (t.size() >= 3 && t[1] == L'/' && t[2] != L'/')
+        return typed;
+    return FromHost(WideToUtf8(t));
+}
+
+std::wstring CPathNamespace::FromHost(const std::string& hostPath) const
+{
+    std::wstring out;
+    {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        out = m_impl->FromHostLocked(hostPath);
+    }
+    // A path reached through a symlink may belong to a mapped folder under its real name.
+    bool onlyRoot = out.size() >= 2 && out[1] == L':' && UpperChar(out[0]) == L'Z';
+    if (onlyRoot) {
+        char real[PATH_MAX];
+        if (realpath(hostPath.c_str(), real) && hostPath != real) {
+            std::lock_guard<std::mutex> lock(m_impl->mutex);
+            std::wstring alt = m_impl->FromHostLocked(real);
+            bool altIsZ = alt.size() >= 2 && alt[1] == L':' && UpperChar(alt[0]) == L'Z';
+            if (!altIsZ) {
+                if (!hostPath.empty() && hostPath.back() == '/' && alt.back() != L'\\')
+                    alt += L'\\';
+                return alt;
+            }
+        }
+    }
+    return out;
+}
+
+bool CPathNamespace::Resolve(const std::wstring& winPath, std::string& hostPath) const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    CParsedPath p;
+    if (!m_impl->Parse(winPath, p))
+        return false;
+    return m_impl->Walk(p, p.comps.size(), hostPath, nullptr);
+}
+
+bool CPathNamespace::ResolveForCreate(const std::wstring& winPath, std::string& hostPath) const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    CParsedPath p;
+    if (!m_impl->Parse(winPath, p) || p.comps.empty())
+        return false;
+    std::string parent;
+    if (!m_impl->Walk(p, p.comps.size() - 1, parent, nullptr))
+        return false;
+    struct stat st;
+    if (stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    const std::wstring& last = p.comps.back();
+    std::optional<std::string> found = m_impl->FindEntry(parent, last);
+    std::wstring stripped = StripTrailingDotsSpaces(last);
+    if (!found && stripped != last)
+        found = m_impl->FindEntry(parent, stripped);
+    hostPath = JoinHost(parent, found ? *found : WideToUtf8(stripped));
+    return true;
+}
+
+void CPathNamespace::InvalidateCache() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->cache.clear();
+}
+
+void CPathNamespace::InvalidateHostFolder(const std::string& hostDir) const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->cache.erase(hostDir);
+    m_impl->cache.erase(NormalizeHostDir(hostDir));
+}
+
+bool CPathNamespace::IsRootPath(const std::wstring& winPath) const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    CParsedPath p;
+    return m_impl->Parse(winPath, p) && p.comps.empty();
+}
+
+bool CPathNamespace::Canonicalize(const std::wstring& winPath, std::wstring& canonical) const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    CParsedPath p;
+    if (!m_impl->Parse(winPath, p))
+        return false;
+    std::string host;
+    std::vector<std::wstring> spelled;
+    if (!m_impl->Walk(p, p.comps.size(), host, &spelled))
+        return false;
+    if (p.isShare) {
+        canonical = m_impl->shares.at(ShareKey(p.server, p.share)).name;
+    } else {
+        canonical = std::wstring(1, p.letter) + L":";
+    }
+    for (auto& s : spelled)
+        canonical += L"\\" + s;
+    if (spelled.empty() && !p.isShare)
+        canonical += L"\\";
+    return true;
+}
+
+namespace winpath {
+
+bool IsUnc(const std::wstring& p) { return p.size() >= 2 && p[0] == L'\\' && p[1] == L'\\'; }
+
+bool HasDriveLetter(const std::wstring& p) { return p.size() >= 2 && IsAsciiLetter(p[0]) && p[1] == L':'; }
+
+std::wstring DirectoryOf(const std::wstring& p)
+{
+    std::size_t pos = p.rfind(L'\\');
+    return pos == std::wstring::npos ? std::wstring() : p.substr(0, pos + 1);
+}
+
+std::wstring FileNameOf(const std::wstring& p)
+{
+    std::size_t pos = p.rfind(L'\\');
+    return pos == std::wstring::npos ? p : p.substr(pos + 1);
+}
+
+std::wstring AddBackslash(const std::wstring& p)
+{
+    if (!p.empty() && p.back() == L'\\')
+        return p;
+    return p + L'\\';
+}
+
+} // namespace winpath
