@@ -1,0 +1,332 @@
+#include "mainwnd/processrun.h"
+
+#include "app/messagepump.h"
+#include "app/messages.h"
+#include "app/pathnormalizer.h"
+#include "enum/filelist.h"
+#include "platform/wstrings.h"
+#include "results/clipfile.h"
+#include "results/markup.h"
+#include "results/resultslist.h"
+#include "shortcut/processflags.h"
+#include "shortcut/shortcut.h"
+#include "shortcut/splittext.h"
+#include "shortcut/tracking.h"
+
+CProcessRun::CProcessRun(IRunHost& host, CSearchListModel& results) : m_host(host), m_results(results) {}
+
+CProcessRun::~CProcessRun() = default;
+
+void CProcessRun::OnCheck()
+{
+    if (!m_bIdle) {
+        m_bIdle = 1;
+        return;
+    }
+    if (m_pScript || m_pCmdLine || m_host.ReadControls(m_process))
+        ProcessFiles(PF_CHECK, nullptr, nullptr);
+}
+
+void CProcessRun::OnFindReplace()
+{
+    CChangePathsValues values;
+    values.m_strSearch = m_process.m_strSearch;
+    values.m_strReplace = m_process.m_strReplace;
+    values.m_bCheckBeforeReplace = m_process.m_bCheckBeforeReplace;
+    values.m_bUncLeft = m_process.m_bUncLeft;
+    values.m_bPrompt = m_process.m_bPrompt;
+    values.m_bShowProgress = m_process.m_bShowProgress;
+    values.m_nTracking = 2;
+
+    EChangePathsResult outcome;
+    if (m_pCmdLine) {
+        const CCmdLineOptions& rec = *m_pCmdLine;
+        if (rec.m_bSearch && !rec.m_bReplace) {
+            outcome = EChangePathsResult::Search;
+        } else if (rec.m_bReplace || rec.m_bMakeTracking || rec.m_bMakeNonTracking) {
+            outcome = EChangePathsResult::Replace;
+            if (rec.m_bMakeNonTracking)
+                values.m_nTracking = 1;
+            else if (rec.m_bMakeTracking)
+                values.m_nTracking = 0;
+        } else {
+            // A command line that names no action: nothing to do.
+            return;
+        }
+    } else {
+        outcome = m_host.ShowChangePaths(values);
+        if (outcome == EChangePathsResult::Cancel)
+            return;
+    }
+
+    m_process.m_strSearch = values.m_strSearch;
+    m_process.m_strReplace = values.m_strReplace;
+    m_process.m_bCheckBeforeReplace = values.m_bCheckBeforeReplace;
+    m_process.m_bUncLeft = values.m_bUncLeft;
+    m_process.m_bPrompt = values.m_bPrompt;
+    m_process.m_bShowProgress = values.m_bShowProgress;
+
+    if (!m_pScript && !m_pCmdLine && !m_host.ReadControls(m_process))
+        return;
+
+    const std::wstring separator = m_pCmdLine ? L"|" : L"\r\n";
+    std::vector<std::wstring> findList, replaceList;
+    SplitText(m_process.m_strSearch, findList, separator, true);
+    SplitText(m_process.m_strReplace, replaceList, separator, false);
+
+    unsigned flags = PF_FIND;
+    if (!m_process.m_bCheckBeforeReplace)
+        flags |= PF_NO_PATH_CHECK;
+    if (outcome == EChangePathsResult::Replace) {
+        if (values.m_nTracking == 2) {
+            if (findList.size() != replaceList.size()) {
+                m_host.ShowMessage(LoadMessage(2209));
+                return;
+            }
+            flags |= PF_REPLACE;
+        } else if (values.m_nTracking == 1) {
+            flags |= PF_MAKE_NONTRACKING;
+        } else {
+            flags |= PF_MAKE_TRACKING;
+        }
+    }
+    ProcessFiles(flags, &findList, &replaceList);
+}
+
+namespace {
+
+// The ignore list a shortcut is given: the action's "Ignore Drives" when set, else
+// the options' list, upper-cased.
+std::vector<std::wstring> IgnoreListFor(const CProcessInfo& process, const std::wstring& optionsList)
+{
+    std::vector<std::wstring> list;
+    if (!process.m_strIgnoreDrives.empty())
+        SplitText(process.m_strIgnoreDrives, list, L"|", true);
+    else if (!optionsList.empty())
+        SplitText(optionsList, list, L"\r\n", true);
+    return list;
+}
+
+bool IsInternetShortcut(const std::wstring& path)
+{
+    return !path.empty() && (path.back() == L'l' || path.back() == L'L');
+}
+
+} // namespace
+
+void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* findList,
+                               const std::vector<std::wstring>* replaceList)
+{
+    ++m_nRuns;
+    m_nReportedFiles = 0;
+    m_results.ResetContent();
+    m_bIdle = 0;
+
+    if (m_process.m_bShowProgress)
+        m_pProgress = m_host.CreateProgress();
+
+    CFileList list;
+    list.m_pbCancel = &m_bIdle;
+    list.m_nSortKey = 0;
+    list.m_bAscending = 1;
+    std::function<void(const std::wstring&)> countText;
+    if (m_pProgress)
+        countText = [this](const std::wstring& text) {
+            if (m_pProgress)
+                m_pProgress->SetMessageLine(text);
+        };
+    list.Build(m_process.m_strPath, m_process.m_strMask, m_process.m_bSubdirs, countText);
+
+    if (!m_bIdle) {
+        std::unique_ptr<CClipFile> output;
+        if (!m_process.m_strOutputFile.empty()) {
+            try {
+                output = std::make_unique<CClipFile>(m_process.m_strOutputFile, m_process.m_bAppend,
+                                                     CClipFile::kRunOpenFlags);
+            } catch (const CFileException&) {
+                output.reset();
+            }
+        }
+        ResetConfirmState();
+
+        const std::vector<std::wstring> ignoreList = IgnoreListFor(m_process, m_strIgnoreList);
+        const long count = list.m_nFiles;
+        if (count > 0) {
+            if (m_pProgress)
+                m_pProgress->SetText(2305, count);
+            const std::wstring progressFormat = LoadMessage(2118);
+            for (long i = 0; i < count; ++i) {
+                PumpMessages();
+                if (m_bIdle)
+                    break;
+                m_host.SetResultsLabel(FormatMessageText(progressFormat, count - i, i * 100 / count));
+                list.NextName(m_strCurrentFile);
+                if (m_pProgress) {
+                    m_pProgress->SetFileText(m_strCurrentFile);
+                    m_pProgress->SetPos(i);
+                }
+
+                std::wstring result;
+                const bool isUrl = IsInternetShortcut(m_strCurrentFile);
+                bool handled = false;
+                if (!isUrl && (flags & (PF_MAKE_NONTRACKING | PF_MAKE_TRACKING))) {
+                    const bool nonTracking = (flags & PF_MAKE_NONTRACKING) != 0;
+                    int local = SetTracking(m_strCurrentFile, result, nonTracking);
+                    if (local == 1) {
+                        if (m_process.m_bShowAll)
+                            result = LoadMessage(2233);
+                    } else if (result.empty()) {
+                        result = LoadMessage(nonTracking ? 2232 : 2231);
+                    }
+                    handled = true;
+                }
+                if (!handled) {
+                    if (!isUrl && m_bIdle)
+                        break;
+                    std::unique_ptr<CShortcut> shortcut;
+                    if (isUrl)
+                        shortcut = std::make_unique<CInternetShortcut>();
+                    else
+                        shortcut = std::make_unique<CShortcut>();
+                    shortcut->m_ignoreList = ignoreList;
+                    shortcut->m_bPrompt = m_process.m_bPrompt;
+                    shortcut->m_nSearchFields = m_process.m_nSearchFields;
+                    shortcut->Process(m_strCurrentFile, flags, result, &m_host, findList, replaceList);
+                    if (g_bCancelRemaining) {
+                        m_bIdle = 1;
+                        break;
+                    }
+                }
+
+                if (result.empty() && m_process.m_bShowAll) {
+                    if (flags & (PF_REPLACE | PF_FIND))
+                        result = LoadMessage(2102);
+                    else if (isUrl)
+                        result = LoadMessage(2210);
+                    else
+                        result = LoadMessage(2211);
+                }
+                if (!result.empty()) {
+                    std::wstring fileLine = LoadMessage(2100) + MARK_FILE + m_strCurrentFile;
+                    m_results.ReportLine(output.get(), fileLine);
+                    ++m_nReportedFiles;
+                    std::size_t start = 0;
+                    while (start <= result.size()) {
+                        std::size_t end = result.find(L'\n', start);
+                        if (end == std::wstring::npos)
+                            end = result.size();
+                        if (end > start) {
+                            std::wstring part = result.substr(start, end - start);
+                            m_results.ReportLine(output.get(), part);
+                        }
+                        start = end + 1;
+                    }
+                }
+            }
+        }
+
+        std::wstring summary = MARK_FILE + FormatMessageText(LoadMessage(2114), list.m_nFiles, list.m_nDirs);
+        if (m_results.GetCount() == 0)
+            summary += LoadMessage(flags == PF_CHECK ? 2212 : 2213);
+        m_results.ReportLine(output.get(), summary);
+
+        if (output) {
+            output.reset();
+            if (!m_pCmdLine)
+                m_host.ShowMessage(LoadMessage(2147));
+        }
+    }
+
+    if (m_pProgress) {
+        m_host.DestroyProgress(m_pProgress);
+        m_pProgress = nullptr;
+    }
+    m_bIdle = 1;
+    m_host.SetResultsLabel(LoadMessage(2117));
+
+    if (m_pScript) {
+        ScriptStep();
+        if (m_pScript)
+            return;
+    }
+    if (m_pCmdLine) {
+        if (m_pCmdLine->m_bQuit)
+            m_host.PostCommand(ERunCommand::Close);
+        m_pCmdLine.reset();
+    }
+}
+
+// Copies the next script entry into the options and shows it in the controls.
+void CProcessRun::StartScriptEntry()
+{
+    const CProcessInfo& entry = *m_pScript->m_entries[m_pScript->m_nCurrent];
+    ++m_pScript->m_nCurrent;
+    m_process = entry;
+    if (!EqualsNoCase(m_process.m_strPath, LoadMessage(3032))) {
+        NormalizePath(m_process.m_strPath);
+        m_host.AddRecentPath(m_process.m_strPath);
+    }
+    m_host.WriteControls(m_process);
+}
+
+void CProcessRun::ScriptStep()
+{
+    CProcessArray& script = *m_pScript;
+    if (script.m_nCurrent < static_cast<int>(script.m_entries.size()) &&
+        script.m_entries[script.m_nCurrent]) {
+        const CProcessInfo& entry = *script.m_entries[script.m_nCurrent];
+        StartScriptEntry();
+        PumpMessages();
+        if (!m_pCmdLine)
+            m_pCmdLine = std::make_unique<CCmdLineOptions>();
+        SetActionFromEntry(*m_pCmdLine, entry);
+        const CCmdLineOptions& rec = *m_pCmdLine;
+        if (rec.m_bCheck)
+            m_host.PostCommand(ERunCommand::Check);
+        else if ((rec.m_bSearch && !rec.m_bReplace) || rec.m_bReplace || rec.m_bMakeTracking ||
+                 rec.m_bMakeNonTracking)
+            m_host.PostCommand(ERunCommand::FindReplace);
+        return;
+    }
+    m_process = script.m_saved;
+    m_host.SetPathText(m_process.m_strPath);
+    m_pScript.reset();
+}
+
+void CProcessRun::ApplyCommandLine(const std::wstring& cmdLine)
+{
+    if (cmdLine.empty())
+        return;
+    m_pCmdLine = std::make_unique<CCmdLineOptions>(cmdLine);
+    ApplyCmdLineRecord(*m_pCmdLine, m_process, m_strScriptFile, m_pScript);
+}
+
+void CProcessRun::FinishCommandLine()
+{
+    if (!m_pCmdLine)
+        return;
+    m_bQuitWhenDone = m_pCmdLine->m_bQuit;
+    if (m_pScript) {
+        if (!m_pScript->m_entries.empty() && m_pScript->m_entries[0]) {
+            const CProcessInfo& entry = *m_pScript->m_entries[0];
+            StartScriptEntry();
+            SetActionFromEntry(*m_pCmdLine, entry);
+        } else {
+            m_process = m_pScript->m_saved;
+            m_pScript.reset();
+            if (m_bQuitWhenDone)
+                m_host.PostCommand(ERunCommand::Close);
+        }
+    } else {
+        m_host.AddRecentPath(m_process.m_strPath);
+        m_host.WriteControls(m_process);
+    }
+
+    PumpMessages();
+    const CCmdLineOptions& rec = *m_pCmdLine;
+    if (rec.m_bCheck)
+        m_host.PostCommand(ERunCommand::Check);
+    else if ((rec.m_bSearch && !rec.m_bReplace) || rec.m_bReplace || rec.m_bMakeTracking ||
+             rec.m_bMakeNonTracking)
+        m_host.PostCommand(ERunCommand::FindReplace);
+}

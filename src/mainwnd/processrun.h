@@ -1,0 +1,59 @@
+#pragma once
+// The processing run: a Check or a Find/Replace over every shortcut under the path
+// of the options, reported line by line, ended by a summary; then the next script
+// action or the end of a command-line run.  This is the part of the main dialog
+// that does not need a window: the dialog (or the console runner) owns one
+// CProcessRun and is its host.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/cmdlineoptions.h"
+#include "app/processinfo.h"
+#include "mainwnd/runhost.h"
+
+class CSearchListModel;
+
+class CProcessRun {
+public:
+    CProcessRun(IRunHost& host, CSearchListModel& results);
+    ~CProcessRun();
+
+    // Command 40004: a stop request while running, else a Check.
+    void OnCheck();
+    // Command 40005: Search, Replace or a tracking pass.
+    void OnFindReplace();
+    // The run itself.
+    void ProcessFiles(unsigned flags, const std::vector<std::wstring>* findList,
+                      const std::vector<std::wstring>* replaceList);
+
+    // Start-up with a command line: builds and applies the record (before the
+    // window's controls are filled) ...
+    void ApplyCommandLine(const std::wstring& cmdLine);
+    // ... and, once the window exists, starts what it asks for.
+    void FinishCommandLine();
+
+    bool IsIdle() const { return m_bIdle != 0; }
+    void RequestStop() { m_bIdle = 1; }
+
+    int m_bIdle = 1;
+    CProcessInfo m_process;
+    std::wstring m_strIgnoreList;  // the options' ignore list, one entry per line
+    std::wstring m_strCurrentFile;
+    std::wstring m_strScriptFile;
+    std::unique_ptr<CCmdLineOptions> m_pCmdLine;
+    std::unique_ptr<CProcessArray> m_pScript;
+    int m_bQuitWhenDone = 0;
+    IProgressWindow* m_pProgress = nullptr;
+
+    // Counters of the last run, for callers that report an exit status.
+    long m_nReportedFiles = 0;  // file lines reported (shortcuts with something to say)
+    long m_nRuns = 0;
+
+private:
+    void StartScriptEntry();
+    void ScriptStep();
+
+    IRunHost& m_host;
+    CSearchListModel& m_results;
+};
