@@ -13,3 +13,12 @@ bool GetSpecialFolder(ESpecialFolder folder, std::wstring& winPath);
 // The Windows directory; on a host without a Wine prefix the user's home folder, so
 // that a default path never walks the whole host.
 std::wstring GetWindowsDirectoryPath();
+
+// The user's home folder on this host ($HOME, else the password database).
+std::string HostHomeDir();
+// The user name Windows programs see (the login name).
+std::wstring CurrentUserName();
+// A Wine layout is in use when drive C: holds a "windows" folder; then `windowsDir`
+// is "C:\windows" and `userProfile` "C:\users\<name>", both spelled as on disk
+// (the profile as it would be named when it does not exist yet).
+bool GetWineLayout(std::wstring& windowsDir, std::wstring& userProfile);

@@ -1,0 +1,197 @@
+#include "platform/environment.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+
+#include "platform/specialfolders.h"
+#include "platform/winpath.h"
+#include "platform/wstrings.h"
+
+extern char** environ;
+
+namespace {
+
+std::map<std::wstring, std::wstring>& Overrides()  // key: UPPER(name)
+{
+    static std::map<std::wstring, std::wstring> overrides;
+    return overrides;
+}
+
+// Standard Windows variables whose values are paths: a host-form value the process
+// environment gives them ("/tmp") is turned into the Windows path it names.
+bool IsPathVariable(const std::wstring& upper)
+{
+    static const wchar_t* const kNames[] = {
+        L"SYSTEMROOT", L"WINDIR", L"USERPROFILE", L"APPDATA", L"LOCALAPPDATA", L"PROGRAMFILES",
+        L"PROGRAMFILES(X86)", L"COMMONPROGRAMFILES", L"PROGRAMDATA", L"PUBLIC", L"TEMP", L"TMP",
+    };
+    return std::find(std::begin(kNames), std::end(kNames), upper) != std::end(kNames);
+}
+
+std::optional<std::wstring> FromProcessEnvironment(const std::wstring& name)
+{
+    std::string exact = WideToUtf8(name);
+    if (const char* v = std::getenv(exact.c_str()))
+        return Utf8ToWide(v);
+    for (char** e = environ; e && *e; ++e) {
+        const char* eq = std::strchr(*e, '=');
+        if (!eq)
+            continue;
+        if (EqualsNoCase(Utf8ToWide(std::string(static_cast<const char*>(*e), eq)), name))
+            return Utf8ToWide(eq + 1);
+    }
+    return std::nullopt;
+}
+
+std::wstring HostAsWindows(const std::string& host)
+{
+    std::wstring w = CPathNamespace::Get().FromHost(host);
+    if (w.size() > 3 && w.back() == L'\\')
+        w.pop_back();
+    return w;
+}
+
+std::string EnvOr(const char* var, const std::string& fallback)
+{
+    const char* v = std::getenv(var);
+    return v && *v == '/' ? std::string(v) : fallback;
+}
+
+std::wstring ComputerName()
+{
+    char buf[256] = {};
+    if (gethostname(buf, sizeof buf - 1) != 0 || !buf[0])
+        return L"LOCALHOST";
+    return UpperCase(Utf8ToWide(buf));
+}
+
+// The value Windows would define for a standard variable: laid out as Wine lays out
+// its prefix when one is mapped as C:, else the nearest folders of this host.
+std::optional<std::wstring> StandardVariable(const std::wstring& upper)
+{
+    if (upper == L"USERNAME")
+        return CurrentUserName();
+    if (upper == L"COMPUTERNAME")
+        return ComputerName();
+
+    CPathNamespace& ns = CPathNamespace::Get();
+    auto spelled = [&ns](const std::wstring& p) {
+        std::wstring c;
+        return ns.Canonicalize(p, c) ? c : p;
+    };
+    std::wstring windows, profile;
+    if (GetWineLayout(windows, profile)) {
+        std::wstring local = profile + L"\\AppData\\Local";
+        if (upper == L"SYSTEMROOT" || upper == L"WINDIR") return windows;
+        if (upper == L"SYSTEMDRIVE" || upper == L"HOMEDRIVE") return std::wstring(L"C:");
+        if (upper == L"USERPROFILE") return profile;
+        if (upper == L"HOMEPATH") return profile.substr(2);
+        if (upper == L"APPDATA") return spelled(profile + L"\\AppData\\Roaming");
+        if (upper == L"LOCALAPPDATA") return spelled(local);
+        if (upper == L"PROGRAMFILES") return spelled(L"C:\\Program Files");
+        if (upper == L"PROGRAMFILES(X86)") return spelled(L"C:\\Program Files (x86)");
+        if (upper == L"COMMONPROGRAMFILES") return spelled(L"C:\\Program Files\\Common Files");
+        if (upper == L"PROGRAMDATA") return spelled(L"C:\\ProgramData");
+        if (upper == L"PUBLIC") return spelled(L"C:\\users\\Public");
+        if (upper == L"TEMP" || upper == L"TMP") {
+            std::wstring t;
+            if (ns.Canonicalize(local + L"\\Temp", t) || ns.Canonicalize(profile + L"\\Temp", t))
+                return t;
+            return local + L"\\Temp";
+        }
+        return std::nullopt;
+    }
+
+    std::string home = HostHomeDir();
+    std::wstring profileW = HostAsWindows(home);
+    if (upper == L"SYSTEMROOT" || upper == L"WINDIR") return GetWindowsDirectoryPath();
+    if (upper == L"SYSTEMDRIVE") return GetWindowsDirectoryPath().substr(0, 2);
+    if (upper == L"USERPROFILE") return profileW;
+    if (upper == L"HOMEDRIVE") return profileW.substr(0, 2);
+    if (upper == L"HOMEPATH") return profileW.size() > 2 ? profileW.substr(2) : std::wstring(L"\\");
+    if (upper == L"APPDATA") return HostAsWindows(EnvOr("XDG_CONFIG_HOME", home + "/.config"));
+    if (upper == L"LOCALAPPDATA") return HostAsWindows(EnvOr("XDG_DATA_HOME", home + "/.local/share"));
+    if (upper == L"PROGRAMFILES" || upper == L"PROGRAMFILES(X86)") return HostAsWindows("/usr");
+    if (upper == L"COMMONPROGRAMFILES") return HostAsWindows("/usr/share");
+    if (upper == L"PROGRAMDATA") return HostAsWindows("/var/lib");
+    if (upper == L"PUBLIC") {
+        std::size_t slash = home.find_last_of('/');
+        return HostAsWindows(slash == std::string::npos || slash == 0 ? "/" : home.substr(0, slash));
+    }
+    if (upper == L"TEMP" || upper == L"TMP") return HostAsWindows(EnvOr("TMPDIR", "/tmp"));
+    return std::nullopt;
+}
+
+// Bounds of the expansion: the rounds a text may take beyond one per reference it
+// holds, and the longest text the system's environment block allows.
+constexpr int kExtraRounds = 32;
+constexpr std::size_t kMaxExpandedLength = 32767;
+
+} // namespace
+
+bool GetEnvironmentVar(const std::wstring& name, std::wstring& value)
+{
+    if (name.empty() || name.find(L'=') != std::wstring::npos || name.find(L'\0') != std::wstring::npos)
+        return false;
+    std::wstring upper = UpperCase(name);
+    auto& ov = Overrides();
+    if (auto it = ov.find(upper); it != ov.end()) {
+        value = it->second;
+        return true;
+    }
+    if (auto v = FromProcessEnvironment(name)) {
+        value = *v;
+        if (IsPathVariable(upper) && !value.empty() && value[0] == L'/')
+            value = CPathNamespace::Get().AcceptTyped(value);
+        return true;
+    }
+    if (auto v = StandardVariable(upper)) {
+        value = *v;
+        return true;
+    }
+    return false;
+}
+
+void SetEnvironmentOverride(const std::wstring& name, const std::wstring& value)
+{
+    if (value.empty())
+        Overrides().erase(UpperCase(name));
+    else
+        Overrides()[UpperCase(name)] = value;
+}
+
+void ClearEnvironmentOverrides() { Overrides().clear(); }
+
+bool ExpandEnvironmentRefs(std::wstring& text)
+{
+    std::wstring work = text;
+    // A value may itself hold "%" and is expanded again from the start; a variable
+    // that refers to itself would go on without end, so the rounds are bounded and
+    // the caller's text is then left as it was.
+    const long refs = static_cast<long>(std::count(text.begin(), text.end(), L'%')) / 2;
+    const long maxRounds = refs + kExtraRounds;
+    for (long round = 0;; ++round) {
+        std::size_t first = work.find(L'%');
+        if (first == std::wstring::npos)
+            break;
+        std::size_t second = work.find(L'%', first + 1);
+        if (second == std::wstring::npos)
+            return false;
+        if (round >= maxRounds)
+            return false;
+        std::wstring value;
+        if (!GetEnvironmentVar(work.substr(first + 1, second - first - 1), value))
+            value.clear();  // an undefined name expands to nothing
+        work.replace(first, second - first + 1, value);
+        if (work.size() > kMaxExpandedLength)
+            return false;
+    }
+    bool changed = !EqualsNoCase(work, text);
+    text = std::move(work);
+    return changed;
+}

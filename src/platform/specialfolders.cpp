@@ -1,0 +1,150 @@
+#include "platform/specialfolders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+
+#include "platform/winpath.h"
+#include "platform/wstrings.h"
+
+namespace {
+
+// The first of the candidate Windows paths that exists, spelled as on disk.
+bool FirstExisting(std::initializer_list<std::wstring> candidates, std::wstring& out)
+{
+    for (const auto& c : candidates)
+        if (CPathNamespace::Get().Canonicalize(c, out))
+            return true;
+    return false;
+}
+
+std::string ConfigHome()
+{
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
+        return x;
+    return HostHomeDir() + "/.config";
+}
+
+// One folder of the XDG user-dirs file (XDG_DESKTOP_DIR="$HOME/Desktop"), else the
+// conventional folder under the home folder.
+std::string XdgUserDir(const std::string& key, const std::string& fallback)
+{
+    std::string home = HostHomeDir();
+    std::ifstream in(ConfigHome() + "/user-dirs.dirs");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        if (line.compare(start, key.size() + 1, key + "=") != 0)
+            continue;
+        std::string value = line.substr(start + key.size() + 1);
+        while (!value.empty() && (value.back() == '\r' || value.back() == ' '))
+            value.pop_back();
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (value.compare(0, 5, "$HOME") == 0)
+            value = home + value.substr(5);
+        if (!value.empty() && value[0] == '/')
+            return value;
+    }
+    return home + "/" + fallback;
+}
+
+bool HostFolder(const std::string& host, std::wstring& out)
+{
+    return CPathNamespace::Get().Canonicalize(CPathNamespace::Get().FromHost(host), out);
+}
+
+} // namespace
+
+std::string HostHomeDir()
+{
+    if (const char* h = std::getenv("HOME"); h && *h == '/')
+        return h;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+        return pw->pw_dir;
+    return "/";
+}
+
+std::wstring CurrentUserName()
+{
+    for (const char* var : {"USER", "LOGNAME"})
+        if (const char* v = std::getenv(var); v && *v)
+            return Utf8ToWide(v);
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name)
+        return Utf8ToWide(pw->pw_name);
+    return L"user";
+}
+
+bool GetWineLayout(std::wstring& windowsDir, std::wstring& userProfile)
+{
+    CPathNamespace& ns = CPathNamespace::Get();
+    if (!ns.Canonicalize(L"C:\\windows", windowsDir))
+        return false;
+    // Wine names the profile folder after the login name.
+    std::wstring profile = L"C:\\users\\" + CurrentUserName();
+    if (!ns.Canonicalize(profile, userProfile)) {
+        std::wstring users;
+        userProfile = ns.Canonicalize(L"C:\\users", users) ? users + L"\\" + CurrentUserName() : profile;
+    }
+    return true;
+}
+
+bool GetSpecialFolder(ESpecialFolder folder, std::wstring& winPath)
+{
+    std::wstring windows, profile;
+    if (GetWineLayout(windows, profile)) {
+        const std::wstring roaming = profile + L"\\AppData\\Roaming\\Microsoft\\Windows";
+        switch (folder) {
+        case ESpecialFolder::Desktop:
+            return FirstExisting({profile + L"\\Desktop"}, winPath);
+        case ESpecialFolder::Documents:
+            return FirstExisting({profile + L"\\Documents", profile + L"\\My Documents"}, winPath);
+        case ESpecialFolder::StartMenu:
+            return FirstExisting({roaming + L"\\Start Menu", profile + L"\\Start Menu"}, winPath);
+        case ESpecialFolder::Programs:
+            return FirstExisting({roaming + L"\\Start Menu\\Programs", profile + L"\\Start Menu\\Programs"}, winPath);
+        case ESpecialFolder::CommonStartMenu:
+            return FirstExisting({L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu",
+                                  L"C:\\users\\All Users\\Start Menu"}, winPath);
+        case ESpecialFolder::CommonPrograms:
+            return FirstExisting({L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs",
+                                  L"C:\\users\\All Users\\Start Menu\\Programs"}, winPath);
+        case ESpecialFolder::Recent:
+            return FirstExisting({roaming + L"\\Recent", profile + L"\\Recent"}, winPath);
+        case ESpecialFolder::Favorites:
+            return FirstExisting({profile + L"\\Favorites"}, winPath);
+        case ESpecialFolder::Windows:
+            winPath = windows;
+            return true;
+        case ESpecialFolder::System:
+            return FirstExisting({windows + L"\\system32"}, winPath);
+        }
+        return false;
+    }
+    switch (folder) {
+    case ESpecialFolder::Desktop:
+        return HostFolder(XdgUserDir("XDG_DESKTOP_DIR", "Desktop"), winPath);
+    case ESpecialFolder::Documents:
+        return HostFolder(XdgUserDir("XDG_DOCUMENTS_DIR", "Documents"), winPath);
+    case ESpecialFolder::Windows:
+        return CPathNamespace::Get().Canonicalize(GetWindowsDirectoryPath(), winPath);
+    default:
+        return false;  // no such folder on this host
+    }
+}
+
+std::wstring GetWindowsDirectoryPath()
+{
+    std::wstring windows, profile;
+    if (GetWineLayout(windows, profile))
+        return windows;
+    std::wstring home = CPathNamespace::Get().FromHost(HostHomeDir());
+    if (home.size() > 3 && home.back() == L'\\')
+        home.pop_back();
+    return home;
+}
