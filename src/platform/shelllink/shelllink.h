@@ -79,6 +79,15 @@ public:
     CLinkDetails Details() const;
 
 private:
+    // A setter that could not store its value makes the following Save fail with the
+    // same status, so that a caller who ignores setter results never has a save
+    // reported as done when the file would not hold what it asked for.
+    enum { kSetPath, kSetWorkDir, kSetDescription, kSetArguments, kSetIcon, kSetCount };
+    HRESULT SetText(int which, int slot, const std::wstring& value);
+    HRESULT Remember(int slot, HRESULT hr);
+    HRESULT PendingFailure() const;
+
     std::unique_ptr<CLinkFile> m_file;
     std::wstring m_path;
+    HRESULT m_hrPending[kSetCount] = {};
 };

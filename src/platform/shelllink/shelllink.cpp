@@ -1,0 +1,279 @@
+#include "platform/shelllink/shelllink.h"
+
+#include "platform/shelllink/linkblocks.h"
+#include "platform/shelllink/linkfile.h"
+#include "platform/shelllink/linktarget.h"
+#include "platform/shelllink/linkansi.h"
+#include "platform/winfile.h"
+#include "platform/winpath.h"
+#include "platform/wstrings.h"
+
+namespace {
+
+// Reads the file under the lock its open mode asks for (read/write with exclusive
+// sharing takes an advisory lock; someone else's lock is a sharing violation).
+HRESULT ReadLocked(const std::wstring& path, std::uint32_t mode, std::vector<std::uint8_t>& data)
+{
+    unsigned flags = CWinFile::typeBinary;
+    flags |= (mode & 0x3) ? CWinFile::modeReadWrite : CWinFile::modeRead;
+    if (mode & 0x10)
+        flags |= CWinFile::shareExclusive;
+    CWinFile file;
+    HRESULT hr = file.Open(path, flags);
+    if (FAILED(hr))
+        return hr;
+    std::uint8_t buffer[1 << 16];
+    for (;;) {
+        long long got = file.Read(buffer, sizeof buffer);
+        if (got < 0)
+            return file.LastError();
+        if (got == 0)
+            break;
+        data.insert(data.end(), buffer, buffer + got);
+        if (data.size() > kMaxLinkFileSize)
+            return E_FAIL;
+    }
+    return S_OK;
+}
+
+bool EndsWithNoCase(const std::wstring& s, const std::wstring& suffix)
+{
+    return s.size() >= suffix.size() && EqualsNoCase(s.substr(s.size() - suffix.size()), suffix);
+}
+
+}  // namespace
+
+CShellLink::CShellLink() : m_file(std::make_unique<CLinkFile>(CLinkFile::NewLink())) {}
+
+CShellLink::~CShellLink() = default;
+
+HRESULT CShellLink::Remember(int slot, HRESULT hr)
+{
+    m_hrPending[slot] = FAILED(hr) ? hr : S_OK;
+    return hr;
+}
+
+HRESULT CShellLink::PendingFailure() const
+{
+    for (HRESULT hr : m_hrPending)
+        if (FAILED(hr))
+            return hr;
+    return S_OK;
+}
+
+HRESULT CShellLink::Load(const std::wstring& path, std::uint32_t mode)
+{
+    std::vector<std::uint8_t> data;
+    HRESULT hr = mode == STGM_READ_ ? ReadWholeFile(path, data, kMaxLinkFileSize)
+                                    : ReadLocked(path, mode, data);
+    if (hr == HR_INVALID_DATA)
+        hr = E_FAIL;  // far too large to be a link
+    if (FAILED(hr)) {
+        *m_file = CLinkFile::NewLink();
+        return hr;
+    }
+    hr = LoadFromBytes(data.data(), data.size());
+    if (SUCCEEDED(hr))
+        m_path = path;
+    return hr;
+}
+
+HRESULT CShellLink::LoadFromBytes(const std::uint8_t* data, std::size_t size)
+{
+    CLinkFile parsed;
+    HRESULT hr = parsed.Parse(data, size);
+    *m_file = SUCCEEDED(hr) ? std::move(parsed) : CLinkFile::NewLink();
+    for (HRESULT& pending : m_hrPending)
+        pending = S_OK;
+    return hr;
+}
+
+std::vector<std::uint8_t> CShellLink::SaveToBytes() const
+{
+    std::vector<std::uint8_t> out;
+    if (FAILED(PendingFailure()) || FAILED(m_file->Serialize(out)))
+        out.clear();
+    return out;
+}
+
+HRESULT CShellLink::Save(const std::wstring& path, bool remember)
+{
+    const std::wstring& where = path.empty() ? m_path : path;
+    if (where.empty())
+        return E_INVALIDARG;
+    HRESULT hr = PendingFailure();
+    if (FAILED(hr))
+        return hr;
+    std::vector<std::uint8_t> bytes;
+    hr = m_file->Serialize(bytes);
+    if (FAILED(hr))
+        return hr;
+    hr = WriteFileAtomic(where, bytes);
+    if (SUCCEEDED(hr) && remember)
+        m_path = where;
+    return hr;
+}
+
+HRESULT CShellLink::GetPath(std::wstring& out, std::uint32_t flags) const
+{
+    out = LinkTargetPath(*m_file, flags);
+    // A link to a shell object (Control Panel, a library) has no file-system path.
+    return out.empty() ? S_FALSE : S_OK;
+}
+
+HRESULT CShellLink::GetWorkingDirectory(std::wstring& out) const
+{
+    out = m_file->strings[LS_WORKING_DIR].value;
+    return S_OK;
+}
+
+HRESULT CShellLink::GetDescription(std::wstring& out) const
+{
+    out = m_file->strings[LS_NAME].value;
+    return S_OK;
+}
+
+HRESULT CShellLink::GetArguments(std::wstring& out) const
+{
+    out = m_file->strings[LS_ARGUMENTS].value;
+    return S_OK;
+}
+
+HRESULT CShellLink::GetIconLocation(std::wstring& out, int& index) const
+{
+    // The icon environment block holds the location as it was given, references
+    // unexpanded; the string beside it is only its expansion on the machine that wrote
+    // the link, so the block wins as it does on Windows.
+    out.clear();
+    const CExtraBlock* block = m_file->Has(linkflags::HasExpIcon) ? m_file->FindBlock(linkblock::IconEnvironment) : nullptr;
+    if (!(block && ReadStringBlock(*block, out) && !out.empty()))
+        out = m_file->strings[LS_ICON_LOCATION].value;
+    index = m_file->header.iconIndex;
+    return S_OK;
+}
+
+HRESULT CShellLink::GetHotkey(std::uint16_t& hotkey) const
+{
+    hotkey = m_file->header.hotKey;
+    return S_OK;
+}
+
+HRESULT CShellLink::GetShowCmd(int& showCmd) const
+{
+    // Only maximized and minimized mean something; every other value is a normal window.
+    std::uint32_t v = m_file->header.showCommand;
+    showCmd = (v == 3 || v == 7) ? static_cast<int>(v) : 1;
+    return S_OK;
+}
+
+HRESULT CShellLink::SetPath(const std::wstring& target)
+{
+    // Setting back what the link already says keeps its every structure.
+    CLinkTargets now = ReadLinkTargets(*m_file);
+    if (target == LinkTargetPath(*m_file, SLGP_UNCPRIORITY_) || target == LinkTargetPath(*m_file, 0) ||
+        (!now.env.empty() && target == now.env))
+        return Remember(kSetPath, S_OK);
+    return Remember(kSetPath, RewriteLinkTarget(*m_file, target, m_path));
+}
+
+HRESULT CShellLink::SetText(int which, int slot, const std::wstring& value)
+{
+    const bool unicode = m_file->Has(linkflags::IsUnicode) || !LinkFitsAnsi(value);
+    HRESULT hr = CheckStringLength(value, unicode);
+    if (FAILED(hr))
+        return Remember(slot, hr);
+    m_file->SetString(static_cast<ELinkString>(which), value);
+    return Remember(slot, S_OK);
+}
+
+HRESULT CShellLink::SetWorkingDirectory(const std::wstring& dir)
+{
+    return SetText(LS_WORKING_DIR, kSetWorkDir, dir);
+}
+
+HRESULT CShellLink::SetDescription(const std::wstring& text)
+{
+    return SetText(LS_NAME, kSetDescription, text);
+}
+
+HRESULT CShellLink::SetArguments(const std::wstring& args)
+{
+    return SetText(LS_ARGUMENTS, kSetArguments, args);
+}
+
+HRESULT CShellLink::SetIconLocation(const std::wstring& path, int index)
+{
+    std::wstring oldPath;
+    int oldIndex = 0;
+    GetIconLocation(oldPath, oldIndex);
+    if (path != oldPath) {
+        HRESULT hr = SetText(LS_ICON_LOCATION, kSetIcon, path);
+        if (FAILED(hr))
+            return hr;
+        // The icon environment block wins over the string on Windows: keep it in step
+        // with the new location, or drop it.
+        std::vector<std::uint8_t> block;
+        if (path.find(L'%') != std::wstring::npos && BuildStringBlock(linkblock::IconEnvironment, path, block)) {
+            m_file->PutBlock(linkblock::IconEnvironment, std::move(block));
+            m_file->SetFlag(linkflags::HasExpIcon, true);
+        } else {
+            m_file->RemoveBlock(linkblock::IconEnvironment);
+            m_file->SetFlag(linkflags::HasExpIcon, false);
+        }
+    }
+    m_file->header.iconIndex = index;
+    return Remember(kSetIcon, S_OK);
+}
+
+HRESULT CShellLink::SetHotkey(std::uint16_t hotkey)
+{
+    m_file->header.hotKey = hotkey;
+    return S_OK;
+}
+
+HRESULT CShellLink::SetShowCmd(int showCmd)
+{
+    int now = 1;
+    GetShowCmd(now);
+    if (showCmd != now)
+        m_file->header.showCommand = static_cast<std::uint32_t>(showCmd);
+    return S_OK;
+}
+
+HRESULT CShellLink::GetIconLocationForExtract(std::uint32_t flags, std::wstring& location, int& index) const
+{
+    GetIconLocation(location, index);
+    if (!location.empty())
+        return S_OK;
+    index = 0;
+    std::wstring target = LinkTargetPath(*m_file, SLGP_UNCPRIORITY_);
+    const bool isFolder = (m_file->header.fileAttributes & 0x10) != 0;
+    if (!target.empty() && !isFolder) {
+        for (const wchar_t* ext : {L".exe", L".dll", L".ico", L".cpl", L".ocx"}) {
+            if (EndsWithNoCase(target, ext)) {
+                location = target;
+                return S_OK;
+            }
+        }
+    }
+    location.clear();
+    return S_FALSE;
+}
+
+CLinkDetails CShellLink::Details() const
+{
+    CLinkDetails d;
+    CLinkTargets t = ReadLinkTargets(*m_file);
+    d.localPath = t.local;
+    d.networkPath = t.network;
+    d.idListPath = t.idList;
+    d.relativePath = t.relative;
+    d.envTarget = t.env;
+    d.linkFlags = m_file->header.linkFlags;
+    d.fileAttributes = m_file->header.fileAttributes;
+    d.fileSize = m_file->header.fileSize;
+    d.writeTime = static_cast<std::int64_t>(m_file->header.writeTime);
+    for (const CExtraBlock& b : m_file->blocks)
+        d.blockSignatures.push_back(b.signature);
+    return d;
+}
