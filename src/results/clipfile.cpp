@@ -1,0 +1,197 @@
+#include "results/clipfile.h"
+
+#include "app/messages.h"
+#include "platform/codepage.h"
+#include "platform/winpath.h"
+#include "platform/wstrings.h"
+
+namespace {
+
+struct CClipFileSink {
+    ClipFileDeliver deliver;
+    ClipFileAvailable available;
+};
+
+CClipFileSink& Sink()
+{
+    static CClipFileSink sink;
+    return sink;
+}
+
+bool DestinationAvailable(bool bPrint)
+{
+    const CClipFileSink& sink = Sink();
+    if (!sink.deliver)
+        return false;
+    if (!sink.available)
+        return true;
+    try {
+        return sink.available(bPrint);
+    } catch (...) {
+        return false;
+    }
+}
+
+constexpr long kErrorPathNotFound = 3;
+
+// The framework's cause for a system error code.
+int CauseOf(long osError)
+{
+    switch (osError) {
+    case 0: return CFileException::none;
+    case 2: return CFileException::fileNotFound;           // ERROR_FILE_NOT_FOUND
+    case 3: return CFileException::badPath;                // ERROR_PATH_NOT_FOUND
+    case 4: return CFileException::tooManyOpenFiles;       // ERROR_TOO_MANY_OPEN_FILES
+    case 5: return CFileException::accessDenied;           // ERROR_ACCESS_DENIED
+    case 6: return CFileException::fileNotFound;           // ERROR_INVALID_HANDLE
+    case 13: return CFileException::invalidFile;           // ERROR_INVALID_DATA
+    case 15: return CFileException::badPath;               // ERROR_INVALID_DRIVE
+    case 16: return CFileException::removeCurrentDir;      // ERROR_CURRENT_DIRECTORY
+    case 19: return CFileException::accessDenied;          // ERROR_WRITE_PROTECT
+    case 25: return CFileException::badSeek;               // ERROR_SEEK
+    case 29: case 30: return CFileException::hardIO;       // ERROR_WRITE_FAULT, ERROR_READ_FAULT
+    case 32: return CFileException::sharingViolation;      // ERROR_SHARING_VIOLATION
+    case 33: return CFileException::lockViolation;         // ERROR_LOCK_VIOLATION
+    case 38: return CFileException::endOfFile;             // ERROR_HANDLE_EOF
+    case 39: case 112: return CFileException::diskFull;    // ERROR_HANDLE_DISK_FULL, ERROR_DISK_FULL
+    case 80: case 183: return CFileException::accessDenied; // ERROR_FILE_EXISTS, ERROR_ALREADY_EXISTS
+    default: return CFileException::genericException;
+    }
+}
+
+} // namespace
+
+CFileException::CFileException(int cause, long osError, std::wstring fileName)
+    : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName))
+{
+    m_what = "file error " + std::to_string(cause) + " (system error " + std::to_string(osError) +
+             "): " + WideToUtf8(m_strFileName);
+}
+
+CFileException CFileException::FromStatus(HRESULT status, const std::wstring& fileName)
+{
+    auto bits = static_cast<std::uint32_t>(status);
+    long osError;
+    if ((bits & 0xFFFF0000u) == 0x80070000u)  // a system error code wrapped as a status
+        osError = static_cast<long>(bits & 0xFFFFu);
+    else if (SUCCEEDED(status))
+        osError = 0;
+    else
+        osError = static_cast<long>(status);
+    int cause = CauseOf(osError);
+    if (cause == none && FAILED(status))
+        cause = genericException;
+    return CFileException(cause, osError, fileName);
+}
+
+void SetClipFileSink(ClipFileDeliver deliver, ClipFileAvailable available)
+{
+    Sink() = CClipFileSink{std::move(deliver), std::move(available)};
+}
+
+EClipDestination ClipDestinationOf(const std::wstring& name)
+{
+    auto matches = [&name](const wchar_t* word, unsigned messageId) {
+        if (EqualsNoCase(name, word))
+            return true;
+        std::wstring translated = LoadMessage(messageId);
+        return !translated.empty() && EqualsNoCase(name, translated);
+    };
+    if (matches(L"Clipboard", 3034))
+        return EClipDestination::Clipboard;
+    if (matches(L"Default Printer", 3033))
+        return EClipDestination::Printer;
+    return EClipDestination::File;
+}
+
+CClipFile::CClipFile(const std::wstring& name, int bAppend, unsigned openFlags)
+{
+    bool temporary = false;
+    switch (ClipDestinationOf(name)) {
+    case EClipDestination::File:
+        // A path typed in host form ("/home/ann/report.txt") is accepted as well.
+        m_strTempFile = CPathNamespace::Get().AcceptTyped(name);
+        break;
+    case EClipDestination::Printer:
+        if (DestinationAvailable(true)) {
+            m_strTempFile = CreateTempFileName(L"CLP");
+            m_bPrint = 1;
+        }
+        temporary = true;
+        break;
+    case EClipDestination::Clipboard:
+        if (DestinationAvailable(false))
+            m_strTempFile = CreateTempFileName(L"CLP");
+        temporary = true;
+        // The clipboard receives this output alone, never text of an earlier one.
+        bAppend = 0;
+        break;
+    }
+    if (m_strTempFile.empty())  // no default printer, no clipboard, no temporary file
+        throw CFileException(CFileException::badPath, kErrorPathNotFound, name);
+
+    // Appending keeps an existing file as it is and still creates a missing one; asking
+    // the open for both at once leaves no moment between a test and the open.
+    if (bAppend && (openFlags & CWinFile::modeCreate))
+        openFlags |= CWinFile::modeNoTruncate;
+
+    auto fail = [&](HRESULT status) {
+        CFileException error = CFileException::FromStatus(FAILED(status) ? status : E_FAIL, m_strTempFile);
+        m_file.Close();
+        // The temporary file was made for this output alone: do not leave it behind.
+        if (temporary)
+            DeleteWinFile(m_strTempFile);
+        throw error;
+    };
+    HRESULT hr = m_file.Open(m_strTempFile, openFlags);
+    if (FAILED(hr))
+        fail(hr);
+    if (bAppend && !m_file.SeekToEnd())
+        fail(m_file.LastError());
+    if (!temporary)
+        m_strTempFile.clear();
+}
+
+CClipFile::~CClipFile()
+{
+    try {
+        Close();
+    } catch (...) {
+        // Nothing may leave a destructor; Close already keeps delivery failures.
+    }
+}
+
+void CClipFile::Close()
+{
+    if (m_file.IsOpen())
+        m_file.Close();
+    if (m_strTempFile.empty())
+        return;
+    std::wstring temp;
+    temp.swap(m_strTempFile);
+    const CClipFileSink& sink = Sink();
+    if (sink.deliver) {
+        try {
+            sink.deliver(m_bPrint != 0, temp);
+        } catch (...) {
+            // A clipboard or printer failure never reaches the run.
+        }
+    }
+    DeleteWinFile(temp);
+}
+
+void CClipFile::Write(const void* data, std::size_t size)
+{
+    if (!m_file.IsOpen())
+        throw CFileException(CFileException::genericException, 6, m_file.Path());
+    if (size == 0)
+        return;
+    if (!m_file.Write(data, size))
+        throw CFileException::FromStatus(FAILED(m_file.LastError()) ? m_file.LastError() : E_FAIL, m_file.Path());
+}
+
+void CClipFile::WriteText(const std::wstring& text)
+{
+    std::string bytes = WideToAnsi(text);
+    Write(bytes.data(), bytes.size());
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The output file of a processing run.  Besides a file path it accepts the two
+// destination words "Clipboard" and "Default Printer" (or their translations): the
+// run's text then goes to a temporary file that, when the output is closed, the host
+// puts on the clipboard or prints.  Text is written in the ANSI code page with no
+// line-end translation.
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "platform/hresult.h"
+#include "platform/winfile.h"
+
+// A file operation failed: why, the system's error code and the file concerned.
+class CFileException : public std::exception {
+public:
+    enum Cause {
+        none = 0,
+        genericException,
+        fileNotFound,
+        badPath,
+        tooManyOpenFiles,
+        accessDenied,
+        invalidFile,
+        removeCurrentDir,
+        directoryFull,
+        badSeek,
+        hardIO,
+        sharingViolation,
+        lockViolation,
+        diskFull,
+        endOfFile,
+    };
+
+    CFileException(int cause, long osError, std::wstring fileName);
+    // From a failure status of the platform layer.
+    static CFileException FromStatus(HRESULT status, const std::wstring& fileName);
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+    int m_cause;
+    long m_lOsError;  // the system's error code (ERROR_FILE_NOT_FOUND = 2, ...)
+    std::wstring m_strFileName;
+
+private:
+    std::string m_what;
+};
+
+// The host's part of the two destination words.  `deliver` receives the finished
+// temporary file (bPrint: print it, else put its text on the clipboard); the file is
+// deleted right after.  `available` says whether a destination can be used now (for
+// the printer: whether there is a default printer); when it is empty, both can be
+// used as long as `deliver` is set.  With no sink (the console runner) neither can:
+// a destination word then fails to open like a missing default printer.
+using ClipFileDeliver = std::function<void(bool bPrint, const std::wstring& tempPath)>;
+using ClipFileAvailable = std::function<bool(bool bPrint)>;
+void SetClipFileSink(ClipFileDeliver deliver, ClipFileAvailable available = {});
+
+class CClipFile {
+public:
+    // The framework's open flags the processing run uses: binary, create, exclusive
+    // sharing, write-only.
+    static constexpr unsigned kRunOpenFlags = CWinFile::typeBinary | CWinFile::modeCreate |
+                                              CWinFile::shareExclusive | CWinFile::modeWrite;
+
+    // `name`: a file path or a destination word.  With bAppend an existing file keeps
+    // its content and is written at its end (ignored for the clipboard, which
+    // receives this output only).  Throws CFileException when the destination cannot
+    // be opened.
+    CClipFile(const std::wstring& name, int bAppend, unsigned openFlags = kRunOpenFlags);
+    // Closes the output, delivering a destination word's text.
+    virtual ~CClipFile();
+    CClipFile(const CClipFile&) = delete;
+    CClipFile& operator=(const CClipFile&) = delete;
+
+    // Closes the file; a destination word's text then goes to the clipboard or the
+    // printer and the temporary file is deleted.  Delivery failures stay here.
+    virtual void Close();
+
+    // The text in the ANSI code page, without a terminating zero.  Throws
+    // CFileException when the write fails.
+    void WriteText(const std::wstring& text);
+    void Write(const void* data, std::size_t size);
+    bool IsOpen() const { return m_file.IsOpen(); }
+
+    // While a destination word is open: the temporary file behind it; else empty.
+    std::wstring m_strTempFile;
+    // 1: the temporary file is printed at close; 0: it goes to the clipboard.
+    int m_bPrint = 0;
+
+private:
+    CWinFile m_file;
+};
+
+// The destination a name selects.  The words match in any letter case, in English or
+// as translated; a path whose file name is one of them is an ordinary file.
+enum class EClipDestination { File, Clipboard, Printer };
+EClipDestination ClipDestinationOf(const std::wstring& name);
