@@ -1,0 +1,56 @@
+// Loading and saving an Internet shortcut: the URL is the target, and only the URL
+// is ever written.
+#include "platform/urlfile.h"
+#include "shortcut/shortcut.h"
+
+CInternetShortcut::CInternetShortcut() = default;
+
+CInternetShortcut::CInternetShortcut(const std::wstring& path, bool bLoad) : CShortcut(path, false)
+{
+    // The base constructor would reach only the base's Load.
+    if (bLoad)
+        Load();
+}
+
+int CInternetShortcut::Load()
+{
+    CUrlFile url;
+    if (FAILED(url.Load(m_strFile, 0)))
+        return 0;
+    const int result = SUCCEEDED(url.GetURL(m_strTarget)) ? 1 : 0;
+
+    // The icon does not decide the result.  The file's own icon comes first; without
+    // one, an icon of the URL text itself is tried (which names no file here).
+    m_hLargeIcon.reset();
+    m_hSmallIcon.reset();
+    m_strIconLocation.clear();
+    m_nIconIndex = 0;
+    url.GetIconLocation(m_strIconLocation, m_nIconIndex);
+    m_hLargeIcon = ExtractIcon(m_strIconLocation, m_nIconIndex, true);
+    m_hSmallIcon = ExtractIcon(m_strIconLocation, m_nIconIndex, false);
+    if (!m_hLargeIcon && !m_hSmallIcon) {
+        m_nIconIndex = 0;
+        m_hSmallIcon = ExtractIcon(m_strTarget, 0, false);
+        if (m_hSmallIcon)
+            m_strIconLocation = m_strTarget;
+    }
+    return result;
+}
+
+int CInternetShortcut::Save()
+{
+    if (!m_bDirty)
+        return 1;
+    // The file's other sections and keys stay as they are: the URL is set in the file
+    // as it stands, or in a new one when there is none yet.
+    CUrlFile url;
+    HRESULT hr = url.Load(m_strFile, 0);
+    if (FAILED(hr) && hr != HR_FILE_NOT_FOUND)
+        return 0;
+    if (FAILED(url.SetURL(m_strTarget, IURL_SETURL_FL_GUESS_PROTOCOL_)))
+        return 0;
+    if (FAILED(url.Save(m_strFile, true)))
+        return 0;
+    m_bDirty = 0;
+    return 1;
+}

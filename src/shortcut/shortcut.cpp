@@ -1,0 +1,195 @@
+// The shortcut object: loading a shell link's seven properties and its icons,
+// saving them back, resolving a moved target, and the ignore list.
+#include "shortcut/shortcut.h"
+
+#include <cstring>
+
+#include "app/messages.h"
+#include "platform/pathexists.h"
+#include "platform/shelllink/shelllink.h"
+#include "platform/winfile.h"
+#include "platform/wstrings.h"
+
+namespace {
+
+// The first bytes of every shell link: header size 0x4C and the link class id.
+constexpr std::uint8_t kLinkHeader[20] = {0x4C, 0x00, 0x00, 0x00, 0x01, 0x14, 0x02, 0x00, 0x00, 0x00,
+                                          0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+
+// Whether the file at `path` at least begins like a shell link (it may be damaged
+// further on).
+bool StartsLikeLink(const std::wstring& path)
+{
+    CWinFile file;
+    if (FAILED(file.Open(path, CWinFile::modeRead | CWinFile::typeBinary)))
+        return false;
+    std::uint8_t head[sizeof kLinkHeader];
+    return file.Read(head, sizeof head) == static_cast<long long>(sizeof head) &&
+           std::memcmp(head, kLinkHeader, sizeof head) == 0;
+}
+
+} // namespace
+
+CShortcut::CShortcut()
+{
+    Clear();
+    m_bPrompt = 1;
+    m_nSearchFields = 15;
+}
+
+CShortcut::CShortcut(const std::wstring& path, bool bLoad)
+{
+    Clear();
+    m_strFile = path;
+    if (bLoad)
+        Load();  // callers look at the target to tell whether it worked
+}
+
+CShortcut::~CShortcut() = default;
+
+void CShortcut::Clear()
+{
+    m_bDirty = 0;
+    m_strFile.clear();
+    m_strTarget.clear();
+    m_strWorkDir.clear();
+    m_strDescription.clear();
+    m_strIconLocation.clear();
+    m_strArguments.clear();
+    m_nIconIndex = 0;
+    m_hLargeIcon.reset();
+    m_hSmallIcon.reset();
+    m_wHotkey = 0;
+    m_nShowCmd = 1;
+    // Every shortcut starts without a rest-of-file answer from the one before.
+    g_bReplRestOfFile = 0;
+    g_bSkipRestOfFile = 0;
+}
+
+int CShortcut::Load()
+{
+    if (!PathExists(m_strFile, false))
+        return 0;
+    m_pLink = std::make_unique<CShellLink>();
+    if (FAILED(m_pLink->Load(m_strFile, STGM_READ_)))
+        return 0;
+    if (FAILED(m_pLink->GetPath(m_strTarget, SLGP_UNCPRIORITY_)) ||
+        FAILED(m_pLink->GetWorkingDirectory(m_strWorkDir)) ||
+        FAILED(m_pLink->GetDescription(m_strDescription)) || FAILED(m_pLink->GetArguments(m_strArguments)))
+        return 0;
+    const int iconRead = ReadIcon();
+    // An icon that cannot be read fails the load, but the hot key and the show command
+    // are still taken: a later Save writes them back, and must not reset the user's
+    // values to the defaults.
+    if (FAILED(m_pLink->GetHotkey(m_wHotkey)) || FAILED(m_pLink->GetShowCmd(m_nShowCmd)))
+        return 0;
+    return iconRead;
+}
+
+int CShortcut::ReadIcon()
+{
+    m_hLargeIcon.reset();
+    m_hSmallIcon.reset();
+    if (!m_pLink || FAILED(m_pLink->GetIconLocation(m_strIconLocation, m_nIconIndex)))
+        return 0;
+    if (!m_strIconLocation.empty()) {
+        m_hLargeIcon = ExtractIcon(m_strIconLocation, m_nIconIndex, true);
+        m_hSmallIcon = ExtractIcon(m_strIconLocation, m_nIconIndex, false);
+        if (!m_hLargeIcon && !m_hSmallIcon) {
+            m_nIconIndex = 0;
+            m_hSmallIcon = ExtractIcon(m_strTarget, 0, false);
+            if (m_hSmallIcon)
+                m_strIconLocation = m_strTarget;
+        }
+        return 1;
+    }
+    std::wstring location;
+    int index = 0;
+    if (m_pLink->GetIconLocationForExtract(GIL_OPENICON_, location, index) != S_OK)
+        return 0;
+    m_hLargeIcon = ExtractIcon(location, index, true);
+    m_hSmallIcon = ExtractIcon(location, index, false);
+    return 1;
+}
+
+int CShortcut::Save()
+{
+    if (!m_bDirty)
+        return 1;
+    // The link the file already holds is the starting point, so that everything else
+    // it carries (ID list, network and tracking data, console and property blocks)
+    // survives; only properties that differ are set.
+    CShellLink link;
+    HRESULT hr = link.Load(m_strFile, STGM_READ_);
+    const bool fresh = FAILED(hr);
+    if (fresh) {
+        // A failed load leaves the object an empty link to start from.  A damaged link
+        // is replaced, but some other file standing there is never overwritten.
+        if (hr != HR_FILE_NOT_FOUND && hr != HR_PATH_NOT_FOUND && !StartsLikeLink(m_strFile))
+            return 0;
+    }
+
+    std::wstring text;
+    int index = 0;
+    std::uint16_t hotkey = 0;
+    int show = 1;
+    if (fresh || FAILED(link.GetPath(text, SLGP_UNCPRIORITY_)) || text != m_strTarget)
+        link.SetPath(m_strTarget);
+    if (fresh || FAILED(link.GetWorkingDirectory(text)) || text != m_strWorkDir)
+        link.SetWorkingDirectory(m_strWorkDir);
+    if (fresh || FAILED(link.GetIconLocation(text, index)) || text != m_strIconLocation || index != m_nIconIndex)
+        link.SetIconLocation(m_strIconLocation, m_nIconIndex);
+    if (fresh || FAILED(link.GetDescription(text)) || text != m_strDescription)
+        link.SetDescription(m_strDescription);
+    if (fresh || FAILED(link.GetArguments(text)) || text != m_strArguments)
+        link.SetArguments(m_strArguments);
+    if (fresh || FAILED(link.GetHotkey(hotkey)) || hotkey != m_wHotkey)
+        link.SetHotkey(m_wHotkey);
+    if (fresh || FAILED(link.GetShowCmd(show)) || show != m_nShowCmd)
+        link.SetShowCmd(m_nShowCmd);
+
+    if (FAILED(link.Save(m_strFile, true)))
+        return 0;
+    m_bDirty = 0;
+    return 1;
+}
+
+bool CShortcut::Resolve(void* /*owner*/, const std::wstring& path, std::wstring& result)
+{
+    m_pLink = std::make_unique<CShellLink>();
+    HRESULT hr = m_pLink->Load(path, STGM_READ_);
+    if (FAILED(hr))
+        return false;
+    hr = m_pLink->Resolve(SLR_ANY_MATCH_);
+    if (FAILED(hr))
+        return false;
+
+    std::wstring target;
+    if (SUCCEEDED(m_pLink->GetPath(target, SLGP_UNCPRIORITY_))) {
+        m_strTarget = target;
+        m_pLink->SetPath(target);
+        result += LoadMessage(2215) + target;
+    }
+    std::wstring dir;
+    if (SUCCEEDED(m_pLink->GetWorkingDirectory(dir))) {
+        m_strWorkDir = dir;
+        m_pLink->SetWorkingDirectory(dir);
+    }
+    if (!ReadIcon()) {
+        m_strIconLocation = m_strTarget;
+        m_nIconIndex = 0;
+    }
+    m_pLink->SetIconLocation(m_strIconLocation, m_nIconIndex);
+    return SUCCEEDED(m_pLink->Save(path, true));
+}
+
+bool CShortcut::IsIgnored(const std::wstring& path) const
+{
+    if (m_ignoreList.empty())
+        return false;
+    const std::wstring upper = UpperCase(path);
+    for (const std::wstring& entry : m_ignoreList)
+        if (upper.find(entry) != std::wstring::npos)
+            return true;
+    return false;
+}
