@@ -1,0 +1,55 @@
+#include "app/shortcutmode.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "app/tokenizer.h"
+#include "platform/pathexists.h"
+#include "platform/winpath.h"
+#include "shortcut/shortcut.h"
+
+std::wstring CommandLinePath(const std::wstring& typed)
+{
+    CPathNamespace& ns = CPathNamespace::Get();
+    std::wstring path = ns.AcceptTyped(typed);
+    if (path != typed || path.empty() || winpath::HasDriveLetter(path) || winpath::IsUnc(path))
+        return path;
+    // Relative to the current folder, as the system takes such a path.
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd))
+        return path;
+    std::wstring here = ns.FromHost(cwd);
+    if (here.size() < 2 || here[1] != L':')
+        return path;
+    for (wchar_t& c : path)
+        if (c == L'/')
+            c = L'\\';
+    if (path[0] == L'\\')
+        return here.substr(0, 2) + path;  // rooted on the current drive
+    return winpath::AddBackslash(here) + path;
+}
+
+bool RunShortcutMode(const std::wstring& cmdLine)
+{
+    std::wstring text = cmdLine, link, target, arguments;
+    NextToken(text, link);
+    NextToken(text, target);
+    NextToken(text, arguments);
+    if (link.empty() || target.empty())
+        return false;
+    link = CommandLinePath(link);
+    target = CommandLinePath(target);
+    if (!PathExists(target, true))
+        return false;
+
+    CShortcut shortcut(link, true);  // a missing or unreadable link leaves the fields empty
+    if (target != shortcut.m_strTarget)
+        shortcut.m_bDirty = 1;
+    shortcut.m_strTarget = target;
+    if (arguments != shortcut.m_strArguments)
+        shortcut.m_bDirty = 1;
+    shortcut.m_strArguments = arguments;
+    shortcut.Save();  // writes only when something differs
+    return true;
+}
