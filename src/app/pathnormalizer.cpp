@@ -79,45 +79,6 @@ std::wstring JoinAbsolute(const std::wstring& root, const std::vector<std::wstri
     return out;
 }
 
-std::string StripTrailingSlashes(std::string host)
-{
-    while (host.size() > 1 && host.back() == '/')
-        host.pop_back();
-    return host;
-}
-
-// The components as the file system spells them, taken from the resolved host path
-// when its tail lines up with the Windows components; otherwise as written.
-void SpellLikeFileSystem(const std::wstring& root, std::vector<std::wstring>& comps,
-                         const std::string& hostFull)
-{
-    std::string hostRoot;
-    if (comps.empty() || !CPathNamespace::Get().Resolve(root + L"\\", hostRoot))
-        return;
-    hostRoot = StripTrailingSlashes(hostRoot);
-    const std::string full = StripTrailingSlashes(hostFull);
-    if (full.compare(0, hostRoot.size(), hostRoot) != 0)
-        return;
-    std::vector<std::wstring> spelled;
-    std::size_t pos = hostRoot.size();
-    while (pos < full.size()) {
-        while (pos < full.size() && full[pos] == '/')
-            ++pos;
-        std::size_t end = full.find('/', pos);
-        if (end == std::string::npos)
-            end = full.size();
-        if (end > pos)
-            spelled.push_back(Utf8ToWide(full.substr(pos, end - pos)));
-        pos = end;
-    }
-    if (spelled.size() != comps.size())
-        return;
-    for (std::size_t i = 0; i < comps.size(); ++i)
-        if (!EqualsNoCase(spelled[i], comps[i]))
-            return;
-    comps = std::move(spelled);
-}
-
 } // namespace
 
 CCurrentDirectory& CCurrentDirectory::Get()
@@ -178,14 +139,17 @@ bool CCurrentDirectory::Canonicalize(const std::wstring& path, std::wstring& out
     if (!SplitAbsolute(MakeFullPath(path), root, comps))
         return false;
     const std::wstring full = JoinAbsolute(root, comps);
+    const CPathNamespace& ns = CPathNamespace::Get();
     std::string host;
-    if (!CPathNamespace::Get().Resolve(full, host))
-        return false;
     struct stat st;
-    if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (!ns.Resolve(full, host) || stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
-    SpellLikeFileSystem(root, comps, host);
-    out = JoinAbsolute(root, comps);
+    // The name as the file system spells it, as the system reports a current folder.
+    std::wstring spelled;
+    if (ns.Canonicalize(full, spelled) && SplitAbsolute(winpath::AddBackslash(spelled), root, comps))
+        out = JoinAbsolute(root, comps);
+    else
+        out = full;
     return true;
 }
 

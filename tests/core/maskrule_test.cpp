@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/wstrings.h"
+
 #include <string>
 
 namespace {
@@ -34,6 +36,8 @@ const SplitCase kSplitCases[] = {
     {L" ~x.lnk", L"~x.lnk", L"", 1, 0, 0, 0},             // the space keeps it an include rule
     {L"  *.url  ", L"*.url", L"", 1, 0, 0, 0},
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << WideToUtf8(c.item); }
 
 class MaskRuleSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -126,6 +130,8 @@ const AcceptCase kAcceptCases[] = {
     {L"\\Temp\\", L"notes.txt", false},
 };
 
+void PrintTo(const AcceptCase& c, std::ostream* os) { *os << WideToUtf8(c.mask) << " / " << WideToUtf8(c.rel); }
+
 class AcceptanceTest : public ::testing::TestWithParam<AcceptCase> {};
 
 TEST_P(AcceptanceTest, LastMatchingRuleDecides)
@@ -137,7 +143,7 @@ TEST_P(AcceptanceTest, LastMatchingRuleDecides)
 
 INSTANTIATE_TEST_SUITE_P(Masks, AcceptanceTest, ::testing::ValuesIn(kAcceptCases));
 
-TEST(AcceptanceTest, StartPathWithoutTrailingSeparatorOrWithSlash)
+TEST(RootSkipTest, StartPathWithoutTrailingSeparatorOrWithSlash)
 {
     for (const wchar_t* root : {L"C:\\Start", L"C:\\Start\\", L"C:/Start/"}) {
         EXPECT_TRUE(Accepts(L"\\*.lnk", root, L"C:\\Start\\a.lnk")) << root;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/wstrings.h"
+
 #include <string>
 
 namespace {
@@ -43,6 +45,8 @@ const WildcardCase kCases[] = {
     {L"\\Temp\\*", L"\\Temp\\Sub\\", true},
     {L"\\Temp\\", L"\\Temp\\Sub\\", false},
 };
+
+void PrintTo(const WildcardCase& c, std::ostream* os) { *os << WideToUtf8(c.pattern) << " / " << WideToUtf8(c.text); }
 
 class MatchWildcardTest : public ::testing::TestWithParam<WildcardCase> {};
 

@@ -1,0 +1,218 @@
+#include "app/cmdlineoptions.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/pathnormalizer.h"
+#include "app/processinfo.h"
+#include "platform/winpath.h"
+#include "platform/wstrings.h"
+#include "support/testutil.h"
+
+namespace {
+
+struct ParseCase {
+    const wchar_t* line;
+    int check, subdirs, quit, tracking, nonTracking, search, replace;
+    const wchar_t* strSearch;
+    const wchar_t* strReplace;
+    const wchar_t* path;
+    const wchar_t* output;
+    const wchar_t* script;
+};
+
+const ParseCase kParseCases[] = {
+    // A Check over a quoted path with a space, with subdirectories, then quit.
+    {L"/c /d /q /p\"C:\\My Links\"", 1, 1, 1, 0, 0, 0, 0, L"", L"", L"C:\\My Links", L"", L""},
+    {L"/cdq /p\"C:\\My Links\"", 1, 1, 1, 0, 0, 0, 0, L"", L"", L"C:\\My Links", L"", L""},
+    // A Replace of two pairs, no subdirectories.
+    {L"/s\"C:\\Old|D:\\Old\" /r\"E:\\New|F:\\New\" /pC:\\Links", 0, 0, 0, 0, 0, 1, 1,
+     L"C:\\Old|D:\\Old", L"E:\\New|F:\\New", L"C:\\Links", L"", L""},
+    {L"/sC:\\Old", 0, 0, 0, 0, 0, 1, 0, L"C:\\Old", L"", L"", L"", L""},
+    {L"/t", 0, 0, 0, 1, 0, 0, 0, L"", L"", L"", L"", L""},
+    {L"/t /n", 0, 0, 0, 1, 1, 0, 0, L"", L"", L"", L"", L""},
+    {L"/TN", 0, 0, 0, 1, 1, 0, 0, L"", L"", L"", L"", L""},
+    // A space after the letter gives an empty value; the quoted text is no option.
+    {L"/p \"C:\\My Links\"", 0, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
+    // Apostrophes inside quotes.
+    {L"/s\"it's\" /c", 1, 0, 0, 0, 0, 1, 0, L"it's", L"", L"", L"", L""},
+    {L"/s\"say '\"hi'\" now\" /d", 0, 1, 0, 0, 0, 1, 0, L"say \"hi\" now", L"", L"", L"", L""},
+    {L"/s\"end'\" /c", 0, 0, 0, 0, 0, 1, 0, L"end\" /c", L"", L"", L"", L""},  // runs to the end
+    {L"/p\"C:\\unterminated /c", 0, 0, 0, 0, 0, 0, 0, L"", L"", L"C:\\unterminated /c", L"", L""},
+    // No slash at all: a record with nothing set.
+    {L"hello world", 0, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
+    {L"", 0, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
+    {L"prog.exe junk /c", 1, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
+    // Other letters set nothing and are dropped; a flag group stops at them.
+    {L"/x abc /c", 1, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
+    {L"/x", 0, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
+    {L"/cz/d", 1, 1, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
+    {L"/cz /d", 1, 1, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
+    {L"/cx", 1, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
+    {L"/c  /d", 1, 1, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
+    {L"/", 0, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
+    {L"/c /", 1, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
+    // A missing value leaves the field; an empty one empties it but keeps the flag.
+    {L"/s", 0, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
+    {L"/sA /s", 0, 0, 0, 0, 0, 1, 0, L"A", L"", L"", L"", L""},
+    {L"/sA /s /c", 1, 0, 0, 0, 0, 1, 0, L"", L"", L"", L"", L""},
+    {L"/pA /pB", 0, 0, 0, 0, 0, 0, 0, L"", L"", L"B", L"", L""},
+    {L"/S\"x\" /C /D /Q", 1, 1, 1, 0, 0, 1, 0, L"x", L"", L"", L"", L""},
+    {L"/o\"C:\\out file.txt\" /fscript.srs", 0, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"C:\\out file.txt", L"script.srs"},
+    {L"/pC:/Links /c", 1, 0, 0, 0, 0, 0, 0, L"", L"", L"C:/Links", L"", L""},
+    {L"/p\"\" /c", 1, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << WideToUtf8(c.line); }
+
+class CmdLineParseTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(CmdLineParseTest, FillsTheRecord)
+{
+    const ParseCase& c = GetParam();
+    const CCmdLineOptions rec(c.line);
+    EXPECT_EQ(rec.m_bCheck, c.check) << c.line;
+    EXPECT_EQ(rec.m_bSubdirs, c.subdirs) << c.line;
+    EXPECT_EQ(rec.m_bQuit, c.quit) << c.line;
+    EXPECT_EQ(rec.m_bMakeTracking, c.tracking) << c.line;
+    EXPECT_EQ(rec.m_bMakeNonTracking, c.nonTracking) << c.line;
+    EXPECT_EQ(rec.m_bSearch, c.search) << c.line;
+    EXPECT_EQ(rec.m_bReplace, c.replace) << c.line;
+    EXPECT_EQ(rec.m_strSearch, c.strSearch) << c.line;
+    EXPECT_EQ(rec.m_strReplace, c.strReplace) << c.line;
+    EXPECT_EQ(rec.m_strPath, c.path) << c.line;
+    EXPECT_EQ(rec.m_strOutputFile, c.output) << c.line;
+    EXPECT_EQ(rec.m_strScriptFile, c.script) << c.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CmdLineParseTest, ::testing::ValuesIn(kParseCases));
+
+struct ActionCase {
+    const wchar_t* search;
+    const wchar_t* replace;
+    int makeTracking, makeNonTracking;
+    int check, doSearch, doReplace;
+};
+
+const ActionCase kActionCases[] = {
+    {L"", L"", 0, 0, 1, 0, 0},       // nothing: a Check
+    {L"a", L"", 0, 0, 0, 1, 0},      // find strings only: a Search
+    {L"a", L"b", 0, 0, 0, 0, 1},     // both: a Replace
+    {L"", L"b", 0, 0, 1, 0, 0},      // change strings only: a Check
+    {L"", L"", 1, 0, 0, 0, 1},       // tracking pass
+    {L"a", L"", 0, 1, 0, 0, 1},
+    {L"a", L"b", 1, 1, 0, 0, 1},
+};
+
+class ActionRuleTest : public ::testing::TestWithParam<ActionCase> {};
+
+TEST_P(ActionRuleTest, SetsTheRecordsActionFromTheEntry)
+{
+    const ActionCase& c = GetParam();
+    CCmdLineOptions rec(L"/c /sX /rY /t /n");  // everything set beforehand
+    CProcessInfo entry;
+    entry.m_strSearch = c.search;
+    entry.m_strReplace = c.replace;
+    entry.m_bMakeTracking = c.makeTracking;
+    entry.m_bMakeNonTracking = c.makeNonTracking;
+    SetActionFromEntry(rec, entry);
+    EXPECT_EQ(rec.m_bCheck, c.check);
+    EXPECT_EQ(rec.m_bSearch, c.doSearch);
+    EXPECT_EQ(rec.m_bReplace, c.doReplace);
+    EXPECT_EQ(rec.m_bMakeTracking, c.makeTracking);
+    EXPECT_EQ(rec.m_bMakeNonTracking, c.makeNonTracking);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ActionRuleTest, ::testing::ValuesIn(kActionCases));
+
+class ApplyCmdLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CPathNamespace::Get().Clear();
+        tmp.MakeDir("Links");
+        root = tmp.MapAsDrive(L'C');
+        ASSERT_TRUE(CCurrentDirectory::Get().Set(L"C:\\"));
+        info.m_strPath = L"D:\\Stored\\";
+        info.m_strOutputFile = L"C:\\stored.txt";
+        info.m_strSearch = L"old";
+        info.m_strReplace = L"new";
+        info.m_bSubdirs = 1;
+    }
+    void TearDown() override
+    {
+        CPathNamespace::Get().ResetToDefaults();
+        CCurrentDirectory::Get().ResetFromHost();
+    }
+    CTempDir tmp;
+    std::wstring root;
+    CProcessInfo info;
+    std::wstring scriptFile = L"previous.srs";
+    std::unique_ptr<CProcessArray> script;
+};
+
+TEST_F(ApplyCmdLineTest, LineWithoutSlashStillClearsOutputAndSubdirs)
+{
+    ApplyCmdLineRecord(CCmdLineOptions(L"just words"), info, scriptFile, script);
+    EXPECT_EQ(info.m_strOutputFile, L"");
+    EXPECT_EQ(info.m_bSubdirs, 0);
+    EXPECT_EQ(info.m_strPath, L"D:\\Stored\\");
+    EXPECT_EQ(info.m_strSearch, L"old");
+    EXPECT_EQ(info.m_strReplace, L"new");
+    EXPECT_EQ(scriptFile, L"");
+    EXPECT_EQ(script, nullptr);
+}
+
+TEST_F(ApplyCmdLineTest, ChangeStringsTakenOnlyForReplaceOrTracking)
+{
+    ApplyCmdLineRecord(CCmdLineOptions(L"/sA|B /rX|Y /d /oC:\\out.txt"), info, scriptFile, script);
+    EXPECT_EQ(info.m_strSearch, L"A|B");
+    EXPECT_EQ(info.m_strReplace, L"X|Y");
+    EXPECT_EQ(info.m_strOutputFile, L"C:\\out.txt");
+    EXPECT_EQ(info.m_bSubdirs, 1);
+
+    CProcessInfo other = info;
+    ApplyCmdLineRecord(CCmdLineOptions(L"/sQ /r"), other, scriptFile, script);
+    EXPECT_EQ(other.m_strSearch, L"Q");
+    EXPECT_EQ(other.m_strReplace, L"X|Y");  // /r with nothing after it replaces nothing
+
+    ApplyCmdLineRecord(CCmdLineOptions(L"/t"), other, scriptFile, script);
+    EXPECT_EQ(other.m_strReplace, L"");  // a tracking pass takes the (empty) change strings
+}
+
+TEST_F(ApplyCmdLineTest, PathIsNormalised)
+{
+    ApplyCmdLineRecord(CCmdLineOptions(L"/pC:\\Links"), info, scriptFile, script);
+    EXPECT_EQ(info.m_strPath, L"C:\\Links\\");
+    ApplyCmdLineRecord(CCmdLineOptions(L"/plinks"), info, scriptFile, script);
+    EXPECT_EQ(info.m_strPath, L"C:\\Links\\");
+}
+
+TEST_F(ApplyCmdLineTest, ScriptQueueKeepsTheRecordBeforeTheSubdirectoryFlag)
+{
+    tmp.WriteFile("run.srs", "[Default]\nMask=*.lnk\n[Action1]\nPath=C:\\Links\n[Action2]\nSearch_string=x\n");
+    ApplyCmdLineRecord(CCmdLineOptions(L"/fC:\\run.srs /c"), info, scriptFile, script);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(scriptFile, L"C:\\run.srs");
+    EXPECT_EQ(script->GetSize(), 2);
+    EXPECT_EQ(script->m_nCurrent, 0);
+    EXPECT_EQ(script->m_saved.m_bSubdirs, 1);
+    EXPECT_EQ(script->m_saved.m_strOutputFile, L"");
+    EXPECT_EQ(info.m_bSubdirs, 0);
+    EXPECT_EQ(script->GetAt(0)->m_strPath, L"C:\\Links");
+    EXPECT_EQ(script->GetAt(1)->m_strSearch, L"x");
+}
+
+TEST_F(ApplyCmdLineTest, ScriptWithoutActionsIsDiscarded)
+{
+    tmp.WriteFile("empty.srs", "[Default]\nMask=*.lnk\n");
+    ApplyCmdLineRecord(CCmdLineOptions(L"/fC:\\empty.srs"), info, scriptFile, script);
+    EXPECT_EQ(scriptFile, L"C:\\empty.srs");
+    EXPECT_EQ(script, nullptr);
+    ApplyCmdLineRecord(CCmdLineOptions(L"/fC:\\missing.srs"), info, scriptFile, script);
+    EXPECT_EQ(script, nullptr);
+}
+
+} // namespace
