@@ -1,0 +1,129 @@
+#include "mainwnd/qvlistbox.h"
+
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include <cwctype>
+
+#include "app/messages.h"
+#include "platform/winpath.h"
+#include "shortcut/shortcut.h"
+
+namespace {
+
+// Whether the path ends in `extension` (".lnk"), compared without regard to case; a
+// path of four characters or fewer is compared whole.
+bool EndsWithExtension(const std::wstring& path, const wchar_t* extension)
+{
+    const std::wstring ext(extension);
+    const std::wstring tail = path.size() > ext.size() ? path.substr(path.size() - ext.size()) : path;
+    if (tail.size() != ext.size())
+        return false;
+    for (std::size_t i = 0; i < ext.size(); ++i)
+        if (std::towlower(static_cast<wint_t>(tail[i])) != std::towlower(static_cast<wint_t>(ext[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+CQVListBox::CQVListBox() = default;
+
+CQVListBox::CQVListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                       const wxString& name)
+{
+    Create(parent, id, pos, size, style, name);
+}
+
+bool CQVListBox::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                        const wxString& name)
+{
+    if (!CSearchListBox::Create(parent, id, pos, size, style, name))
+        return false;
+    Bind(wxEVT_DROP_FILES, &CQVListBox::OnDropFiles, this);
+    return true;
+}
+
+std::unique_ptr<wxMenu> CQVListBox::LoadContextMenu() const
+{
+    struct Item {
+        int id;
+        const char* text;
+    };
+    static const Item items[] = {
+        {ID_RESOLVE, "Resol&ve"},
+        {ID_DELETE, "&Delete Shortcut(s)"},
+        {ID_EDIT, "&Edit Shortcut"},
+        {wxID_SEPARATOR, nullptr},
+        {ID_COPY, "&Copy Search Results to clipboard"},
+    };
+    auto menu = std::make_unique<wxMenu>();
+    for (const Item& item : items) {
+        if (item.id == wxID_SEPARATOR) {
+            menu->AppendSeparator();
+            continue;
+        }
+        auto* entry = new wxMenuItem(menu.get(), item.id, wxGetTranslation(item.text));
+        if (m_commandImages) {
+            wxBitmap image = m_commandImages(item.id);
+            if (image.IsOk())
+                entry->SetBitmap(image);
+        }
+        menu->Append(entry);
+    }
+    return menu;
+}
+
+void CQVListBox::HandleRightDown(wxMouseEvent& event)
+{
+    std::unique_ptr<wxMenu> menu = GetCount() > 0 ? LoadContextMenu() : nullptr;
+    if (menu) {
+        const int line = ItemFromPoint(event.GetPosition());
+        if (line >= 0) {
+            SetCaretIndex(line, true);
+            UpdateMenuItems(*menu);
+            ShowContextMenu(*menu, event.GetPosition());
+        }
+    }
+    CSearchListBox::HandleRightDown(event);
+}
+
+void CQVListBox::ShowContextMenu(wxMenu& menu, const wxPoint& pos)
+{
+    // Invoked from the list, the commands travel up to the main window.
+    PopupMenu(&menu, pos);
+}
+
+void CQVListBox::ShowMessage(const std::wstring& text)
+{
+    wxMessageBox(wxString(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(), wxOK, this);
+}
+
+void CQVListBox::OnDropFiles(wxDropFilesEvent& event)
+{
+    const int count = event.GetNumberOfFiles();
+    const wxString* files = event.GetFiles();
+    std::wstring dropped;
+    for (int i = 0; i < count && files; ++i) {
+        // The desktop hands over host paths; the program's paths are Windows paths.
+        std::wstring path = CPathNamespace::Get().AcceptTyped(files[i].ToStdWstring());
+        if (EndsWithExtension(path, L".lnk") || EndsWithExtension(path, L".url")) {
+            dropped = path;
+            break;
+        }
+    }
+    if (!dropped.empty()) {
+        const wchar_t last = dropped.back();
+        std::unique_ptr<CShortcut> shortcut;
+        if (last == L'l' || last == L'L')
+            shortcut = std::make_unique<CInternetShortcut>(dropped, true);
+        else
+            shortcut = std::make_unique<CShortcut>(dropped, true);
+        if (m_propertiesHandler)
+            m_propertiesHandler(*shortcut, this);
+    } else {
+        ShowMessage(LoadMessage(count == 1 ? 3014 : 3015));
+    }
+    event.Skip();
+}
