@@ -34,6 +34,8 @@ bool DestinationAvailable(bool bPrint)
 
 constexpr long kErrorPathNotFound = 3;
 
+static_assert(CClipFile::kRunOpenFlags == 0x9011, "the run opens its output as the framework would");
+
 // The framework's cause for a system error code.
 int CauseOf(long osError)
 {

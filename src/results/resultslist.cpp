@@ -102,7 +102,7 @@ int CSearchListModel::InsertRows(std::size_t index, CCachedHitArray&& rows)
     // has room.
     std::size_t accepted = 0;
     if (index <= static_cast<std::size_t>(m_nCount))
-        accepted = std::min(n, static_cast<std::size_t>(m_nMaxCount - m_nCount));
+        accepted = std::min(n, static_cast<std::size_t>(std::max(0, m_nMaxCount - m_nCount)));
     m_nCount += static_cast<int>(accepted);
     if (m_nCaret >= 0 && static_cast<std::size_t>(m_nCaret) >= index)
         m_nCaret += static_cast<int>(n);
@@ -378,7 +378,8 @@ int CSearchListModel::ExpandAll()
     if (!anyFold)
         return 0;
     // Not all of them fit: the refusals happen row by row as the list box would have them.
-    if (hidden > static_cast<std::size_t>(m_nMaxCount) - oldCount)
+    const auto room = static_cast<std::size_t>(std::max(0, m_nMaxCount - m_nCount));
+    if (hidden > room)
         return ExpandAllOneByOne();
 
     CCachedHitArray entries;

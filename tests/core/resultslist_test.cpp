@@ -333,6 +333,21 @@ TEST_F(ResultsListTest, RefusedLineIsKeptButNotShownAndStopsAccepting)
     EXPECT_EQ(list.GetEntryCount(), 0);
 }
 
+TEST_F(ResultsListTest, UnfoldingIntoAFullListLosesNoLine)
+{
+    list.m_bStartCollapsed = 1;
+    Add({fileA, hitA1, hitA2, fileB, hitB1});
+    list.SetMaxCount(3);
+    EXPECT_EQ(list.ExpandAll(), 1);
+    EXPECT_EQ(list.m_bAccepting, 0);
+    EXPECT_EQ(list.GetCount(), 3);
+    std::size_t lines = 0;
+    for (int i = 0; i < list.GetEntryCount(); ++i)
+        lines += 1 + (list.IsFolded(i) ? list.GetFold(i)->size() : 0);
+    EXPECT_EQ(lines, 5u) << "a refused row is kept, never dropped";
+    EXPECT_EQ(Rows(list), (std::vector<std::wstring>{fileA, hitA1, hitA2}));
+}
+
 // ---------------------------------------------------------------- keys and mouse
 
 TEST_F(ResultsListTest, FileLineKeysMoveCaretAndSelection)
