@@ -3,11 +3,42 @@
 #include <unistd.h>
 
 #include <climits>
+#include <vector>
 
 #include "app/tokenizer.h"
 #include "platform/pathexists.h"
 #include "platform/winpath.h"
 #include "shortcut/shortcut.h"
+
+namespace {
+
+// Drops "." and resolves ".." components, as the system does when it makes a path
+// absolute; never above the drive root.
+std::wstring Collapse(const std::wstring& path)
+{
+    std::wstring root = path.substr(0, 3);  // "X:\"
+    std::vector<std::wstring> parts;
+    std::size_t pos = 3;
+    while (pos <= path.size()) {
+        std::size_t next = path.find(L'\\', pos);
+        if (next == std::wstring::npos)
+            next = path.size();
+        std::wstring part = path.substr(pos, next - pos);
+        if (part == L"..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != L".") {
+            parts.push_back(part);
+        }
+        pos = next + 1;
+    }
+    std::wstring out = root;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        out += (i ? L"\\" : L"") + parts[i];
+    return out;
+}
+
+} // namespace
 
 std::wstring CommandLinePath(const std::wstring& typed)
 {
@@ -26,8 +57,8 @@ std::wstring CommandLinePath(const std::wstring& typed)
         if (c == L'/')
             c = L'\\';
     if (path[0] == L'\\')
-        return here.substr(0, 2) + path;  // rooted on the current drive
-    return winpath::AddBackslash(here) + path;
+        return Collapse(here.substr(0, 2) + path);  // rooted on the current drive
+    return Collapse(winpath::AddBackslash(here) + path);
 }
 
 bool RunShortcutMode(const std::wstring& cmdLine)

@@ -28,6 +28,24 @@ bool StartsLikeLink(const std::wstring& path)
            std::memcmp(head, kLinkHeader, sizeof head) == 0;
 }
 
+// Whether the icon fields (`location`, `index`) are what ReadIcon shows for the icon
+// the file names (`fileLocation`, `fileIndex`, with the file's target `fileTarget`).
+// An icon file that is not there (a system file of another machine, often) is shown
+// through the target, with index 0; that stand-in is no change of the user's file and
+// must not replace the icon the file names.
+bool IsShownIcon(const std::wstring& fileLocation, int fileIndex, const std::wstring& fileTarget,
+                 const std::wstring& location, int index)
+{
+    if (location == fileLocation && index == fileIndex)
+        return true;
+    if (fileLocation.empty() || index != 0)
+        return false;
+    if (ExtractIcon(fileLocation, fileIndex, true) || ExtractIcon(fileLocation, fileIndex, false))
+        return false;
+    const std::wstring shown = ExtractIcon(fileTarget, 0, false) ? fileTarget : fileLocation;
+    return location == shown;
+}
+
 } // namespace
 
 CShortcut::CShortcut()
@@ -129,23 +147,34 @@ int CShortcut::Save()
             return 0;
     }
 
-    std::wstring text;
-    int index = 0;
+    // What the file holds now; a property the link cannot give counts as different.
+    std::wstring target, dir, icon, description, arguments;
+    int index = 0, show = 1;
     std::uint16_t hotkey = 0;
-    int show = 1;
-    if (fresh || FAILED(link.GetPath(text, SLGP_UNCPRIORITY_)) || text != m_strTarget)
+    const bool known = !fresh;
+    const bool sameTarget = known && SUCCEEDED(link.GetPath(target, SLGP_UNCPRIORITY_)) && target == m_strTarget;
+    const bool sameDir = known && SUCCEEDED(link.GetWorkingDirectory(dir)) && dir == m_strWorkDir;
+    const bool sameIcon = known && SUCCEEDED(link.GetIconLocation(icon, index)) &&
+                          IsShownIcon(icon, index, target, m_strIconLocation, m_nIconIndex);
+    const bool sameDescription = known && SUCCEEDED(link.GetDescription(description)) &&
+                                 description == m_strDescription;
+    const bool sameArguments = known && SUCCEEDED(link.GetArguments(arguments)) && arguments == m_strArguments;
+    const bool sameHotkey = known && SUCCEEDED(link.GetHotkey(hotkey)) && hotkey == m_wHotkey;
+    const bool sameShow = known && SUCCEEDED(link.GetShowCmd(show)) && show == m_nShowCmd;
+
+    if (!sameTarget)
         link.SetPath(m_strTarget);
-    if (fresh || FAILED(link.GetWorkingDirectory(text)) || text != m_strWorkDir)
+    if (!sameDir)
         link.SetWorkingDirectory(m_strWorkDir);
-    if (fresh || FAILED(link.GetIconLocation(text, index)) || text != m_strIconLocation || index != m_nIconIndex)
+    if (!sameIcon)
         link.SetIconLocation(m_strIconLocation, m_nIconIndex);
-    if (fresh || FAILED(link.GetDescription(text)) || text != m_strDescription)
+    if (!sameDescription)
         link.SetDescription(m_strDescription);
-    if (fresh || FAILED(link.GetArguments(text)) || text != m_strArguments)
+    if (!sameArguments)
         link.SetArguments(m_strArguments);
-    if (fresh || FAILED(link.GetHotkey(hotkey)) || hotkey != m_wHotkey)
+    if (!sameHotkey)
         link.SetHotkey(m_wHotkey);
-    if (fresh || FAILED(link.GetShowCmd(show)) || show != m_nShowCmd)
+    if (!sameShow)
         link.SetShowCmd(m_nShowCmd);
 
     if (FAILED(link.Save(m_strFile, true)))

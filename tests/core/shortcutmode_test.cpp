@@ -1,0 +1,117 @@
+// The command-line shortcut mode: "link target [arguments]".
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/shortcutmode.h"
+#include "linkfixture.h"
+#include "shortcut/shortcut.h"
+
+namespace {
+
+class ShortcutModeTest : public CLinkTree {
+protected:
+    void SetUp() override
+    {
+        CLinkTree::SetUp();
+        MakeFile("Windows/notepad.exe", "MZ");
+        MakeFile("Apps/My Editor/edit.exe", "MZ");
+        MakeDir("Links");
+    }
+    struct stat Stat(const std::string& rel) const
+    {
+        struct stat st {};
+        stat(m_dir.HostPath(rel).c_str(), &st);
+        return st;
+    }
+};
+
+} // namespace
+
+TEST_F(ShortcutModeTest, CreatesRetargetsAndLeavesAnUnchangedLinkAlone)
+{
+    const std::wstring link = Win("Links/Editor.lnk");
+    ASSERT_TRUE(RunShortcutMode(link + L" " + Win("Windows/notepad.exe")));
+    {
+        CShortcut back(link, true);
+        EXPECT_EQ(back.m_strTarget, Win("Windows/notepad.exe"));
+        EXPECT_EQ(back.m_strArguments, L"");
+    }
+
+    // The same command again: nothing differs, so the file is not touched at all.
+    const std::vector<std::uint8_t> bytes = m_dir.ReadFile("Links/Editor.lnk");
+    struct stat before = Stat("Links/Editor.lnk");
+    ASSERT_TRUE(RunShortcutMode(L"  " + link + L"   " + Win("Windows/notepad.exe")));
+    struct stat after = Stat("Links/Editor.lnk");
+    EXPECT_EQ(m_dir.ReadFile("Links/Editor.lnk"), bytes);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    // A quoted target with spaces and quoted arguments with an escaped quote.
+    const std::wstring editor = Win("Apps/My Editor/edit.exe");
+    ASSERT_TRUE(RunShortcutMode(L"\"" + link + L"\" \"" + editor + L"\" \"-open \\\"a b.txt\\\"\""));
+    CShortcut back(link, true);
+    EXPECT_EQ(back.m_strTarget, editor);
+    EXPECT_EQ(back.m_strArguments, L"-open \"a b.txt\"");
+
+    // Arguments left off clear them.
+    ASSERT_TRUE(RunShortcutMode(L"\"" + link + L"\" \"" + editor + L"\""));
+    EXPECT_EQ(CShortcut(link, true).m_strArguments, L"");
+}
+
+TEST_F(ShortcutModeTest, KeepsEverythingElseOfAnExistingLink)
+{
+    MakeLink("Links/App.lnk", {Win("Windows/notepad.exe"), Win("Apps"), L"-a", L"", 0, L"Kept description"});
+    ASSERT_TRUE(RunShortcutMode(Win("Links/App.lnk") + L" \"" + Win("Apps/My Editor/edit.exe") + L"\" -a"));
+    CShortcut back(Win("Links/App.lnk"), true);
+    EXPECT_EQ(back.m_strTarget, Win("Apps/My Editor/edit.exe"));
+    EXPECT_EQ(back.m_strWorkDir, Win("Apps"));
+    EXPECT_EQ(back.m_strDescription, L"Kept description");
+    EXPECT_EQ(back.m_strArguments, L"-a");
+}
+
+TEST_F(ShortcutModeTest, OtherCommandLinesAreNotForIt)
+{
+    const std::wstring notepad = Win("Windows/notepad.exe");
+    const std::wstring cases[] = {
+        L"",
+        L"   ",
+        Win("Links/x.lnk"),
+        Win("Links/x.lnk") + L" " + Win("Windows/missing.exe"),
+        L"/cdq /p\"" + Win("Links") + L"\"",
+        L"/s" + notepad + L" /r" + notepad,
+        L"\"\" " + notepad,
+    };
+    for (const std::wstring& cmd : cases) {
+        EXPECT_FALSE(RunShortcutMode(cmd)) << std::string(cmd.begin(), cmd.end());
+    }
+    EXPECT_FALSE(m_dir.Exists("Links/x.lnk"));
+}
+
+TEST_F(ShortcutModeTest, HostAndRelativePathsAreAccepted)
+{
+    const std::string hostLink = m_dir.HostPath("Links/Host.lnk");
+    const std::string hostTarget = m_dir.HostPath("Windows/notepad.exe");
+    ASSERT_TRUE(RunShortcutMode(std::wstring(hostLink.begin(), hostLink.end()) + L" " +
+                                std::wstring(hostTarget.begin(), hostTarget.end())));
+    EXPECT_EQ(CShortcut(Win("Links/Host.lnk"), true).m_strTarget, Win("Windows/notepad.exe"));
+
+    char old[4096];
+    ASSERT_TRUE(getcwd(old, sizeof old));
+    ASSERT_EQ(chdir(m_dir.HostPath("Links").c_str()), 0);
+    bool done = RunShortcutMode(L"Rel.lnk ..\\Windows\\notepad.exe");
+    ASSERT_EQ(chdir(old), 0);
+    ASSERT_TRUE(done);
+    CShortcut back(Win("Links/Rel.lnk"), true);
+    EXPECT_EQ(back.m_strTarget, Win("Windows/notepad.exe"));
+}
+
+TEST_F(ShortcutModeTest, NeverOverwritesAFileThatIsNotALink)
+{
+    MakeFile("Links/notes.txt", "my notes");
+    EXPECT_TRUE(RunShortcutMode(Win("Links/notes.txt") + L" " + Win("Windows/notepad.exe")));
+    std::vector<std::uint8_t> now = m_dir.ReadFile("Links/notes.txt");
+    EXPECT_EQ(std::string(now.begin(), now.end()), "my notes");
+}
