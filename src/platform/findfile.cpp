@@ -109,16 +109,17 @@ std::int64_t ToFileTime(std::int64_t sec, std::uint32_t nsec)
     return (sec + kEpochDiff) * 10000000LL + nsec / 100;
 }
 
-// Fills everything but the name from the entry `name` of the open folder `dirFd`.
-bool FillData(int dirFd, const char* name, bool isDotEntry, CFindData& out)
+// Fills everything but the name from the entry at `path` (relative to the open folder
+// `dirFd`, or absolute); `name` is its name.
+bool FillData(int dirFd, const char* path, const char* name, bool isDotEntry, CFindData& out)
 {
     struct statx lx {}, sx {};
     unsigned mask = STATX_BASIC_STATS | STATX_BTIME;
-    if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW, mask, &lx) != 0)
+    if (statx(dirFd, path, AT_SYMLINK_NOFOLLOW, mask, &lx) != 0)
         return false;
     bool isLink = S_ISLNK(lx.stx_mode);
     const struct statx* s = &lx;
-    if (isLink && statx(dirFd, name, 0, mask, &sx) == 0)
+    if (isLink && statx(dirFd, path, 0, mask, &sx) == 0)
         s = &sx;  // a symlink shows what it points to; a dangling one shows itself
 
     std::uint32_t attr = 0;
@@ -145,14 +146,6 @@ bool FillData(int dirFd, const char* name, bool isDotEntry, CFindData& out)
     else
         out.creation = ToFileTime(s->stx_ctime.tv_sec, s->stx_ctime.tv_nsec);
     return true;
-}
-
-std::string ParentOf(const std::string& host)
-{
-    std::size_t pos = host.rfind('/');
-    if (pos == std::string::npos)
-        return ".";
-    return pos == 0 ? "/" : host.substr(0, pos);
 }
 
 } // namespace
@@ -202,16 +195,11 @@ bool CFindFile::First(const std::wstring& patternIn, CFindData& out)
         std::string host;
         if (ns.IsRootPath(pattern) || !ns.Resolve(pattern, host))
             return false;
-        std::string parent = ParentOf(host);
         std::string base = host.substr(host.rfind('/') + 1);
-        int fd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
+        if (!FillData(AT_FDCWD, host.c_str(), base.c_str(), false, out))
             return false;
-        bool ok = FillData(fd, base.c_str(), false, out);
-        close(fd);
-        if (ok)
-            out.name = Utf8ToWide(base);
-        return ok;
+        out.name = Utf8ToWide(base);
+        return true;
     }
 
     std::wstring winDir = dirPart.empty() ? L"." : dirPart;
@@ -237,7 +225,7 @@ bool CFindFile::Next(CFindData& out)
         std::wstring name = Utf8ToWide(e->d_name);
         if (!CDosMatcher(m_impl->pattern, name).Match())
             continue;
-        if (!FillData(dirfd(m_impl->dir), e->d_name, isDot, out))
+        if (!FillData(dirfd(m_impl->dir), e->d_name, e->d_name, isDot, out))
             continue;  // vanished since it was listed
         out.name = std::move(name);
         return true;

@@ -197,8 +197,9 @@ struct CPathNamespace::Impl {
 
     bool Parse(const std::wstring& in, CParsedPath& out) const;
     bool RootHost(const CParsedPath& p, std::string& host) const;
-    std::shared_ptr<CListing> GetListing(const std::string& dir) const;
-    std::optional<std::string> FindEntry(const std::string& dir, const std::wstring& name) const;
+    std::shared_ptr<CListing> GetListing(const std::string& dir, bool validate = true) const;
+    std::optional<std::string> FindEntry(const std::string& dir, const std::wstring& name, bool validate) const;
+    std::optional<std::string> LookUp(const std::string& dir, const std::wstring& name, bool validate) const;
     bool Walk(const CParsedPath& p, std::size_t count, std::string& host,
               std::vector<std::wstring>* spelled) const;
     std::wstring FromHostLocked(const std::string& hostPath) const;
@@ -281,8 +282,13 @@ bool CPathNamespace::Impl::RootHost(const CParsedPath& p, std::string& host) con
     return true;
 }
 
-std::shared_ptr<CListing> CPathNamespace::Impl::GetListing(const std::string& dir) const
+std::shared_ptr<CListing> CPathNamespace::Impl::GetListing(const std::string& dir, bool validate) const
 {
+    if (!validate) {
+        auto it = cache.find(dir);
+        if (it != cache.end())
+            return it->second;
+    }
     struct stat st;
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         cache.erase(dir);
@@ -322,10 +328,25 @@ std::shared_ptr<CListing> CPathNamespace::Impl::GetListing(const std::string& di
     return listing;
 }
 
-std::optional<std::string> CPathNamespace::Impl::FindEntry(const std::string& dir, const std::wstring& name) const
+// Windows ignores trailing dots and spaces of a name ("file." is "file"), but a host
+// name may really end in them: the name as written is looked up first.
+std::optional<std::string> CPathNamespace::Impl::FindEntry(const std::string& dir, const std::wstring& name,
+                                                           bool validate) const
+{
+    std::optional<std::string> found = LookUp(dir, name, validate);
+    if (!found) {
+        std::wstring stripped = StripTrailingDotsSpaces(name);
+        if (stripped != name)
+            found = LookUp(dir, stripped, validate);
+    }
+    return found;
+}
+
+std::optional<std::string> CPathNamespace::Impl::LookUp(const std::string& dir, const std::wstring& name,
+                                                        bool validate) const
 {
     std::string exact = WideToUtf8(name);
-    auto listing = GetListing(dir);
+    auto listing = GetListing(dir, validate);
     if (!listing) {
         // A folder we may pass through but not list: only the exact name can be found.
         struct stat st;
@@ -366,24 +387,39 @@ bool CPathNamespace::Impl::Walk(const CParsedPath& p, std::size_t count, std::st
             spelled->assign(p.comps.begin(), p.comps.begin() + static_cast<std::ptrdiff_t>(count));
         return true;
     }
-    std::string cur = root;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::wstring& comp = p.comps[i];
-        std::optional<std::string> found = FindEntry(cur, comp);
-        if (!found) {
-            // Windows ignores trailing dots and spaces of a name ("file." is "file").
-            std::wstring stripped = StripTrailingDotsSpaces(comp);
-            if (stripped != comp)
-                found = FindEntry(cur, stripped);
+    // Another spelling, or missing.  First through the cached listings as they are,
+    // checking only the folder where a name is not found; a final lstat proves the
+    // result.  Only when that fails are all listings checked against their folders.
+    for (bool validate : {false, true}) {
+        std::string cur = root;
+        std::vector<std::wstring> names;
+        bool complete = true;
+        for (std::size_t i = 0; i < count && complete; ++i) {
+            std::optional<std::string> found = FindEntry(cur, p.comps[i], validate);
+            if (!found && !validate)
+                found = FindEntry(cur, p.comps[i], true);
+            if (!found)
+                complete = false;
+            else {
+                cur = JoinHost(cur, *found);
+                names.push_back(Utf8ToWide(*found));
+            }
         }
-        if (!found)
-            return false;
-        cur = JoinHost(cur, *found);
+        if (!complete) {
+            // Missing from a folder that is really there (its listing was just
+            // checked): the path does not exist, with no need for the second pass.
+            if (validate || (stat(cur.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+                return false;
+            continue;
+        }
+        if (!validate && lstat(cur.c_str(), &st) != 0)
+            continue;
+        host = cur;
         if (spelled)
-            spelled->push_back(Utf8ToWide(*found));
+            *spelled = std::move(names);
+        return true;
     }
-    host = cur;
-    return true;
+    return false;
 }
 
 std::wstring CPathNamespace::Impl::FromHostLocked(const std::string& hostPath) const
@@ -745,10 +781,8 @@ bool CPathNamespace::ResolveForCreate(const std::wstring& winPath, std::string& 
     if (stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
     const std::wstring& last = p.comps.back();
-    std::optional<std::string> found = m_impl->FindEntry(parent, last);
+    std::optional<std::string> found = m_impl->FindEntry(parent, last, true);
     std::wstring stripped = StripTrailingDotsSpaces(last);
-    if (!found && stripped != last)
-        found = m_impl->FindEntry(parent, stripped);
     hostPath = JoinHost(parent, found ? *found : WideToUtf8(stripped));
     return true;
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <ctime>
 
 #include "platform/profile.h"
@@ -163,6 +164,13 @@ TEST_F(WinPathTest, CachedListingsNoticeChangedFolders)
     AgeFolder("c/Links");
     ns.InvalidateHostFolder(tmp.HostPath("c/Links"));
     EXPECT_TRUE(ns.Resolve(L"C:\\LINKS\\OTHER.LNK", host));
+
+    // A folder renamed after its parent's listing was cached is not found under its old name.
+    EXPECT_TRUE(ns.Resolve(L"C:\\LINKS\\A.LNK", host));
+    ASSERT_EQ(0, std::rename(tmp.HostPath("c/Links").c_str(), tmp.HostPath("c/Moved").c_str()));
+    EXPECT_FALSE(ns.Resolve(L"C:\\LINKS\\A.LNK", host));
+    EXPECT_TRUE(ns.Resolve(L"C:\\MOVED\\a.lnk", host));
+    EXPECT_EQ(tmp.HostPath("c/Moved/A.lnk"), host);
 }
 
 TEST_F(WinPathTest, DriveTableRoundTripsThroughTheProfile)
