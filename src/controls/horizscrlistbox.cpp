@@ -349,7 +349,7 @@ int CHorizScrListBox::ItemFromPoint(const wxPoint& pt)
     SyncRows();
     if (pt.y < 0)
         return -1;
-    int item = HitTest(pt);
+    int item = VirtualHitTest(pt.y);
     return item == wxNOT_FOUND || item >= GetCount() ? -1 : item;
 }
 

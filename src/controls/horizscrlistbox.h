@@ -15,12 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "app/commandids.h"
+
 class CHorizScrListBox : public wxVListBox {
 public:
-    // Commands of the framework's Edit menu that open and repeat the Find dialog.
-    static constexpr int ID_EDIT_FIND = 57636;
-    static constexpr int ID_EDIT_REPEAT = 57640;
-    static constexpr int ID_EDIT_REPLACE = 57641;
+    // Commands of the framework's Edit menu that open and repeat the Find dialog
+    // (their window ids).
+    static constexpr int ID_EDIT_FIND = WxCommandId(57636);
+    static constexpr int ID_EDIT_REPEAT = WxCommandId(57640);
+    static constexpr int ID_EDIT_REPLACE = WxCommandId(57641);
 
     CHorizScrListBox();
     CHorizScrListBox(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,

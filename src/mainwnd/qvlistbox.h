@@ -9,6 +9,7 @@
 
 #include <wx/bitmap.h>
 
+#include "app/commandids.h"
 #include "results/searchlistbox.h"
 
 class CShortcut;
@@ -17,12 +18,11 @@ class wxDropFilesEvent;
 class CQVListBox : public CSearchListBox {
 public:
     static constexpr int ID_LIST = 1002;
-    static constexpr int ID_MENU = 109;
-    // The commands of menu 109.
-    static constexpr int ID_RESOLVE = 40006;
-    static constexpr int ID_DELETE = 40019;
-    static constexpr int ID_EDIT = 40021;
-    static constexpr int ID_COPY = 40002;
+    // Window ids of menu 109's commands.
+    static constexpr int ID_RESOLVE = WxCommandId(cmd::kResolve);
+    static constexpr int ID_DELETE = WxCommandId(cmd::kDelete);
+    static constexpr int ID_EDIT = WxCommandId(cmd::kEdit);
+    static constexpr int ID_COPY = WxCommandId(cmd::kCopy);
 
     CQVListBox();
     CQVListBox(wxWindow* parent, wxWindowID id = ID_LIST, const wxPoint& pos = wxDefaultPosition,

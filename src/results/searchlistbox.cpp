@@ -4,6 +4,7 @@
 #include <wx/dcclient.h>
 #include <wx/menu.h>
 
+#include "app/commandids.h"
 #include "results/linelayout.h"
 #include "results/markup.h"
 
@@ -224,7 +225,7 @@ void CSearchListBox::UpdateMenuItems(wxMenu& menu)
         if (!item || item->IsSeparator())
             continue;
         int id = item->GetId();
-        bool disableIfNoHandler = id < kFirstFrameworkCommand;
+        bool disableIfNoHandler = CommandFromWxId(id) < kFirstFrameworkCommand;
         if (item->IsSubMenu()) {
             wxMenu* sub = item->GetSubMenu();
             if (!sub || sub->GetMenuItemCount() == 0)
