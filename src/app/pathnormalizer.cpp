@@ -79,6 +79,24 @@ std::wstring JoinAbsolute(const std::wstring& root, const std::vector<std::wstri
     return out;
 }
 
+// A path typed in host form, written as a Windows path.  A backslash the program
+// itself appended ("/home/ann/Links\\" from a ";" list) is not part of the host name.
+std::wstring AcceptTypedPath(const std::wstring& path)
+{
+    if (path.empty() || (path[0] != L'/' && path[0] != L'~'))
+        return path;
+    std::wstring host = path;
+    bool trailing = false;
+    while (host.size() > 1 && host.back() == L'\\') {
+        host.pop_back();
+        trailing = true;
+    }
+    const std::wstring win = CPathNamespace::Get().AcceptTyped(host);
+    if (win == host)
+        return path;
+    return trailing ? winpath::AddBackslash(win) : win;
+}
+
 } // namespace
 
 CCurrentDirectory& CCurrentDirectory::Get()
@@ -166,7 +184,7 @@ bool CCurrentDirectory::Set(const std::wstring& path)
 
 std::wstring MakeFullPath(const std::wstring& path)
 {
-    const std::wstring typed = CPathNamespace::Get().AcceptTyped(path);
+    const std::wstring typed = AcceptTypedPath(path);
     if (typed.empty())
         return typed;
     const CCurrentDirectory& cwd = CCurrentDirectory::Get();
@@ -188,7 +206,7 @@ std::wstring MakeFullPath(const std::wstring& path)
 
 void NormalizePath(std::wstring& path)
 {
-    path = CPathNamespace::Get().AcceptTyped(path);
+    path = AcceptTypedPath(path);
     CCurrentDirectory& cwd = CCurrentDirectory::Get();
     const std::size_t n = path.size();
     if ((n >= 3 && path[1] == L':') || (n >= 3 && path[0] == L'\\' && path[1] == L'\\')) {

@@ -158,6 +158,8 @@ TEST_F(FileListTest, StartPathForms)
     EXPECT_EQ(Walk(L"AA", L"*.lnk", 0), std::vector<std::wstring>{L"A\\AA\\y.lnk"});
     EXPECT_EQ(Walk(Utf8ToWide(tmp.HostPath("A/AA")), L"\\*.lnk", 0),
               std::vector<std::wstring>{L"A\\AA\\y.lnk"});
+    EXPECT_EQ(Sorted(Walk(L"W:\\B;" + Utf8ToWide(tmp.HostPath("A/AA")), L"\\*.lnk;\\*.url", 0)),
+              Sorted({L"A\\AA\\y.lnk", L"B\\z.url"}));
     EXPECT_TRUE(Walk(L"W:\\Missing", L"*.*", 1).empty());
     EXPECT_EQ(list.m_nDirs, 1);
     EXPECT_TRUE(Walk(L"Q:\\", L"*.*", 1).empty());

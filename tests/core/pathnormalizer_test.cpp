@@ -73,6 +73,8 @@ TEST_F(PathNormalizerTest, RootedPathFollowsTheCurrentDrive)
 TEST_F(PathNormalizerTest, HostFormGoesThroughTheDriveTable)
 {
     EXPECT_EQ(Normalized(Utf8ToWide(c.HostPath("Work/Links"))), L"C:\\Work\\Links\\");
+    EXPECT_EQ(Normalized(Utf8ToWide(c.HostPath("Work/Links")) + L"\\"), L"C:\\Work\\Links\\");
+    EXPECT_EQ(MakeFullPath(Utf8ToWide(c.HostPath("Work/Sub/../Links"))), L"C:\\Work\\Links");
 }
 
 TEST_F(PathNormalizerTest, CurrentDirectoryRefusesMissingFoldersAndFiles)
