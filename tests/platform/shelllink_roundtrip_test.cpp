@@ -399,6 +399,36 @@ TEST_F(ShellLinkTarget, TargetsThatAreNotFullPathsAreRefused)
     EXPECT_EQ(L"T:\\Apps\\Tool\\tool.exe", got);
 }
 
+TEST(ShellLinkPaths, NetworkFormHasOneBackslashBetweenShareAndSuffix)
+{
+    struct {
+        const wchar_t* net;
+        const wchar_t* suffix;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"\\\\srv\\share", L"dir\\f.txt", L"\\\\srv\\share\\dir\\f.txt"},
+        {L"\\\\srv\\share\\", L"dir\\f.txt", L"\\\\srv\\share\\dir\\f.txt"},
+        {L"\\\\srv\\share\\", L"\\dir\\f.txt", L"\\\\srv\\share\\dir\\f.txt"},
+        {L"\\\\srv\\share", L"", L"\\\\srv\\share"},
+    };
+    for (const auto& c : cases) {
+        CLinkFile f = CLinkFile::NewLink();
+        CLinkInfoData info;
+        info.flags = linkinfoflags::CommonNetworkRelativeLinkAndPathSuffix;
+        info.netName = c.net;
+        info.commonPathSuffix = c.suffix;
+        f.linkInfo = BuildLinkInfo(info);
+        f.header.linkFlags |= linkflags::HasLinkInfo;
+        std::vector<std::uint8_t> bytes;
+        ASSERT_EQ(S_OK, f.Serialize(bytes));
+        CShellLink link;
+        ASSERT_EQ(S_OK, link.LoadFromBytes(bytes.data(), bytes.size()));
+        std::wstring path;
+        EXPECT_EQ(S_OK, link.GetPath(path, SLGP_UNCPRIORITY_));
+        EXPECT_EQ(c.expected, path);
+    }
+}
+
 TEST(ShellLinkPaths, RelativePathFromTheLinkFolder)
 {
     struct {
