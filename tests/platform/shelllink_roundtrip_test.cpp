@@ -245,54 +245,56 @@ protected:
 
 TEST_F(ShellLinkTarget, NewTargetRewritesEveryStructureThatNamesIt)
 {
-    const std::string name = "ezlnk__Win7__Windows_Media_Player.lnk";
-    std::vector<std::uint8_t> before = Sample(name);
-    if (before.empty())
-        GTEST_SKIP() << "sample corpus not present";
-    const CLinkFile old = Parsed(before);
+    // Samples with environment, tracker, special and known folder, Vista ID list,
+    // console, icon environment and property-store blocks, and the RunAsUser flag.
+    for (const std::string name : {"ezlnk__Win7__Windows_Media_Player.lnk", "ezlnk__Win2012__Windows_PowerShell_x86_.lnk",
+                                   "ezlnk__Win7__Windows_PowerShell_Modules.lnk", "pylnk3__net_folder1_file1.lnk"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::uint8_t> before = Sample(name);
+        if (before.empty())
+            GTEST_SKIP() << "sample corpus not present";
+        const CLinkFile old = Parsed(before);
 
-    CShellLink link;
-    ASSERT_EQ(S_OK, link.Load(L"T:\\Links\\" + Utf8ToWide(name), STGM_READ_));
-    ASSERT_EQ(S_OK, link.SetPath(L"T:\\Apps\\Tool\\tool.exe"));
-    ASSERT_EQ(S_OK, link.Save(L"", true));
+        CShellLink link;
+        ASSERT_EQ(S_OK, link.Load(L"T:\\Links\\" + Utf8ToWide(name), STGM_READ_));
+        ASSERT_EQ(S_OK, link.SetPath(L"T:\\Apps\\Tool\\tool.exe"));
+        ASSERT_EQ(S_OK, link.Save(L"", true));
 
-    std::vector<std::uint8_t> after = tmp.ReadFile("Links/" + name);
-    const CLinkFile now = Parsed(after);
-    CShellLink again;
-    ASSERT_EQ(S_OK, again.LoadFromBytes(after.data(), after.size()));
-    CLinkDetails d = again.Details();
-    EXPECT_EQ(L"T:\\Apps\\Tool\\tool.exe", d.localPath);
-    EXPECT_EQ(L"", d.networkPath);
-    EXPECT_EQ(L"T:\\Apps\\Tool\\tool.exe", d.idListPath);
-    EXPECT_EQ(L"", d.envTarget);
-    EXPECT_FALSE(now.Has(linkflags::HasExpString));
-    // Recomputed from the link's own folder, as the old one was.
-    if (old.Has(linkflags::HasRelativePath)) {
-        EXPECT_EQ(L"..\\Apps\\Tool\\tool.exe", d.relativePath);
+        std::vector<std::uint8_t> after = tmp.ReadFile("Links/" + name);
+        const CLinkFile now = Parsed(after);
+        CShellLink again;
+        ASSERT_EQ(S_OK, again.LoadFromBytes(after.data(), after.size()));
+        CLinkDetails d = again.Details();
+        EXPECT_EQ(L"T:\\Apps\\Tool\\tool.exe", d.localPath);
+        EXPECT_EQ(L"", d.networkPath);
+        EXPECT_EQ(L"T:\\Apps\\Tool\\tool.exe", d.idListPath);
+        EXPECT_EQ(L"", d.envTarget);
+        EXPECT_FALSE(now.Has(linkflags::HasExpString));
+        EXPECT_FALSE(now.Has(linkflags::ForceNoLinkInfo));
+        // Recomputed from the link's own folder where the old link had one.
+        EXPECT_EQ(old.Has(linkflags::HasRelativePath) ? L"..\\Apps\\Tool\\tool.exe" : L"", d.relativePath);
+        // The facts of the new target, not the old one's.
+        EXPECT_EQ(1234u, now.header.fileSize);
+        EXPECT_EQ(0u, now.header.fileAttributes & FILE_ATTRIBUTE_DIRECTORY_);
+        EXPECT_NE(0u, now.header.writeTime);
+        // No block that leads back to the old target; every other block as it was.
+        std::vector<CExtraBlock> kept;
+        for (const CExtraBlock& b : old.blocks)
+            if (b.signature != linkblock::Tracker && b.signature != linkblock::KnownFolder &&
+                b.signature != linkblock::SpecialFolder && b.signature != linkblock::VistaIDList &&
+                b.signature != linkblock::Environment && b.signature != linkblock::Darwin)
+                kept.push_back(b);
+        ASSERT_EQ(kept.size(), now.blocks.size());
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(kept[i].raw, now.blocks[i].raw) << std::hex << kept[i].signature;
+        for (int s : {LS_NAME, LS_WORKING_DIR, LS_ARGUMENTS, LS_ICON_LOCATION})
+            EXPECT_EQ(old.strings[s].raw, now.strings[s].raw);
+        const std::uint32_t keptFlags = linkflags::RunAsUser | linkflags::HasExpIcon | linkflags::IsUnicode | 0x02000000u;
+        EXPECT_EQ(old.header.linkFlags & keptFlags, now.header.linkFlags & keptFlags);
+        EXPECT_EQ(old.header.showCommand, now.header.showCommand);
+        EXPECT_EQ(old.header.hotKey, now.header.hotKey);
+        EXPECT_EQ(old.header.iconIndex, now.header.iconIndex);
     }
-    // The facts of the new target, not the old one's.
-    EXPECT_EQ(1234u, now.header.fileSize);
-    EXPECT_EQ(0u, now.header.fileAttributes & FILE_ATTRIBUTE_DIRECTORY_);
-    EXPECT_NE(0u, now.header.writeTime);
-    // No block that leads back to the old target; every other block as it was.
-    for (const CExtraBlock& b : now.blocks) {
-        EXPECT_NE(linkblock::Tracker, b.signature);
-        EXPECT_NE(linkblock::KnownFolder, b.signature);
-        EXPECT_NE(linkblock::SpecialFolder, b.signature);
-        EXPECT_NE(linkblock::VistaIDList, b.signature);
-    }
-    std::vector<CExtraBlock> kept;
-    for (const CExtraBlock& b : old.blocks)
-        if (b.signature != linkblock::Tracker && b.signature != linkblock::KnownFolder &&
-            b.signature != linkblock::SpecialFolder && b.signature != linkblock::VistaIDList &&
-            b.signature != linkblock::Environment && b.signature != linkblock::Darwin)
-            kept.push_back(b);
-    ASSERT_EQ(kept.size(), now.blocks.size());
-    for (std::size_t i = 0; i < kept.size(); ++i)
-        EXPECT_EQ(kept[i].raw, now.blocks[i].raw);
-    for (int s : {LS_NAME, LS_WORKING_DIR, LS_ARGUMENTS, LS_ICON_LOCATION})
-        EXPECT_EQ(old.strings[s].raw, now.strings[s].raw);
-    EXPECT_EQ(old.header.linkFlags & linkflags::RunAsUser, now.header.linkFlags & linkflags::RunAsUser);
 }
 
 TEST_F(ShellLinkTarget, VariablesInTheTargetGoToTheEnvironmentBlock)
