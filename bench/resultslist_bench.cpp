@@ -5,8 +5,18 @@
 // at most as much again as keeping them: the program prints the ratio and fails above 2.
 // A second pair scrolls and selects in lists of 100 and of 100 000 lines.
 //
-// Needs a display (run it under xvfb-run).
+// Needs a display (run it under xvfb-run) and the GUI build.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+#if !__has_include(<wx/app.h>)
+int main()
+{
+    std::fprintf(stderr, "resultslist_bench: built without the GUI (QV_BUILD_GUI=OFF)\n");
+    return 2;
+}
+#else
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -225,3 +235,4 @@ int main(int argc, char** argv)
     wxEntryCleanup();
     return rc;
 }
+#endif
