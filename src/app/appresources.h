@@ -1,0 +1,52 @@
+#pragma once
+// The program's resources by number, as the windows load them: the main window's
+// controls (dialog 102), menus 112, 109 and 102, the toolbar image strips 119 and 120,
+// the application icon 2 and the command strings ("menu prompt\ntooltip").  Texts come
+// through the message catalog when one is loaded.
+#include <string>
+
+#include <wx/bitmap.h>
+#include <wx/iconbndl.h>
+#include <wx/string.h>
+
+class wxMenu;
+class wxMenuBar;
+class wxPanel;
+class wxWindow;
+
+// Registers the compiled-in resources and the image handlers; safe to call again.
+void InitAppResources();
+
+// Dialog 102's controls on a new panel, or null.
+wxPanel* LoadDialogPanel(wxWindow* parent, unsigned id);
+
+// Menu 112 (the menu bar), or a popup menu (109: the results list's, 102: the
+// toolbar's), with window ids from WxCommandId and the prompts as help strings; items
+// carry the pictures of toolbar 119 when `withImages`.
+wxMenuBar* LoadMenuBarResource(unsigned id, bool withImages = true);
+wxMenu* LoadPopupMenuResource(unsigned id, bool withImages = true);
+
+// Toolbar resource 119 (16 x 15) or 120 (32 x 30): the whole strip, or null.
+wxBitmap LoadToolbarStrip(unsigned id);
+// The entries of toolbar resource 119 / 120 in order: command numbers, 0 for a separator.
+const unsigned* ToolbarCommands(std::size_t& count);
+// The picture of a command in a toolbar strip (null bitmap when it has none).
+wxBitmap ToolbarImage(unsigned stripId, unsigned command);
+
+// Icon 2 in every size.
+wxIconBundle LoadAppIcon();
+
+// The command string's parts: up to the first line feed (the status bar prompt, at
+// most 255 characters), after the first line feed (the tooltip, at most 80), and
+// after the last one (the button's name in the toolbar's customize list).
+std::wstring CommandPrompt(unsigned command);
+std::wstring CommandTooltip(unsigned command);
+std::wstring CommandButtonText(unsigned command);
+
+// The folder that holds the program and its data (help book, language catalogs):
+// the executable's folder unless set (tests point it at the build's program folder).
+wxString AppDataDir();
+void SetAppDataDir(const wxString& dir);
+
+// Version of the program, "major.minor.build.revision".
+std::wstring ProgramFileVersion();

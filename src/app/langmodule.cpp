@@ -1,0 +1,111 @@
+#include "app/langmodule.h"
+
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/translation.h>
+
+#include "app/messages.h"
+
+namespace {
+
+const char* const kDomain = "qvlang";
+const char* const kFileName = "qvlang.mo";
+const char* const kVersionHeader = "X-Quorvel-Version";
+
+// Hands wx exactly one catalog file, whatever language wx asks for: the catalog is
+// chosen by where it lies, not by the locale's lookup rules.
+class CSingleCatalogLoader : public wxTranslationsLoader {
+public:
+    explicit CSingleCatalogLoader(const wxString& path) : m_path(path) {}
+    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString& /*lang*/) override
+    {
+        return wxMsgCatalog::CreateFromFile(m_path, domain);
+    }
+    wxArrayString GetAvailableTranslations(const wxString& /*domain*/) const override
+    {
+        wxArrayString langs;
+        langs.push_back("qv");
+        return langs;
+    }
+
+private:
+    wxString m_path;
+};
+
+wxString UserLanguage()
+{
+    const int lang = wxLocale::GetSystemLanguage();
+    if (lang == wxLANGUAGE_UNKNOWN || lang == wxLANGUAGE_DEFAULT)
+        return wxString();
+    return wxLocale::GetLanguageCanonicalName(lang);
+}
+
+} // namespace
+
+CLanguageModule::~CLanguageModule() { Unload(); }
+
+wxString CLanguageModule::FindCatalog(const wxString& dir, const wxString& language)
+{
+    wxFileName beside(dir, kFileName);
+    if (beside.FileExists())
+        return beside.GetFullPath();
+    const wxString lang = language.empty() ? UserLanguage() : language;
+    if (lang.empty())
+        return wxString();
+    for (const wxString& name : {lang, lang.BeforeFirst('_')}) {
+        wxFileName file(dir, kFileName);
+        file.AppendDir("lang");
+        file.AppendDir(name);
+        if (file.FileExists())
+            return file.GetFullPath();
+    }
+    return wxString();
+}
+
+CLanguageModule::EResult CLanguageModule::Load(const wxString& dir, const std::wstring& programVersion,
+                                               const wxString& language,
+                                               const std::function<void(const std::wstring&)>& showMessage)
+{
+    Unload();
+    const wxString path = FindCatalog(dir, language);
+    if (path.empty())
+        return EResult::None;
+
+    auto* translations = new wxTranslations;
+    translations->SetLoader(new CSingleCatalogLoader(path));
+    translations->SetLanguage("qv");
+    wxTranslations::Set(translations);
+    if (!translations->AddCatalog(kDomain) || !translations->IsLoaded(kDomain)) {
+        // Present but not loadable: our own texts, silently.
+        wxTranslations::Set(nullptr);
+        return EResult::None;
+    }
+    m_bLoaded = true;
+    m_strPath = path;
+    m_strVersion = translations->GetHeaderValue(kVersionHeader, kDomain).ToStdWstring();
+    SetMessageTranslator([](unsigned id, const std::wstring& text) -> std::wstring {
+        if (text.empty())
+            return text;  // an empty msgid would give the catalog's header
+        return wxGetTranslation(wxString(text), kDomain, wxString::Format("%u", id)).ToStdWstring();
+    });
+
+    // A catalog without a version cannot be checked, so it stays.
+    if (!m_strVersion.empty() && m_strVersion != programVersion) {
+        // The message itself comes from the catalog, which is still in use here.
+        if (showMessage)
+            showMessage(LoadMessage(3018));
+        Unload();
+        return EResult::VersionMismatch;
+    }
+    return EResult::Loaded;
+}
+
+void CLanguageModule::Unload()
+{
+    if (!m_bLoaded)
+        return;
+    SetMessageTranslator({});
+    wxTranslations::Set(nullptr);
+    m_bLoaded = false;
+    m_strPath.clear();
+}

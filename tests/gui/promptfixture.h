@@ -1,0 +1,166 @@
+#pragma once
+// A main window on a private profile, with message boxes recorded instead of shown,
+// the program's message pump, and helpers that run a real event loop until something
+// has happened (a run started from the loop pumps messages as it does in the program).
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/commandids.h"
+#include "app/guipump.h"
+#include "app/msgbox.h"
+#include "mainwnd/promptdlg.h"
+#include "mainwnd/qvlistbox.h"
+#include "platform/profile.h"
+#include "platform/winpath.h"
+#include "support/testutil.h"
+
+namespace guitest {
+
+// Runs the window system's event loop until `done` holds or `timeoutMs` passes; true
+// when `done` held.
+inline bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    if (done())
+        return true;
+    wxGUIEventLoop loop;
+    bool met = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (done())
+            met = true;
+        if (met || std::chrono::steady_clock::now() > deadline)
+            loop.Exit();
+    });
+    timer.Start(5);
+    loop.Run();
+    timer.Stop();
+    return met || done();
+}
+
+// Lets the loop run for a while (windows show, sizes settle).
+inline void Settle(int ms = 100)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    RunLoopUntil([until] { return std::chrono::steady_clock::now() > until; }, ms + 1000);
+}
+
+// Sends a menu or toolbar command to the window as the framework would.
+inline void SendCommand(wxWindow* window, unsigned command)
+{
+    wxCommandEvent event(wxEVT_MENU, WxCommandId(command));
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
+// Queues it instead, as a click does: it runs from the event loop.
+inline void PostCommandEvent(wxWindow* window, unsigned command)
+{
+    auto* event = new wxCommandEvent(wxEVT_MENU, WxCommandId(command));
+    event->SetEventObject(window);
+    wxQueueEvent(window->GetEventHandler(), event);
+}
+
+inline void PressKey(wxWindow* window, int key)
+{
+    wxKeyEvent event(wxEVT_CHAR_HOOK);
+    event.m_keyCode = key;
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
+class PromptFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetProfile(&m_profile);
+        SetMessageBoxHook([this](const std::wstring& text, long) {
+            m_messages.push_back(text);
+            return wxOK;
+        });
+        InstallGuiMessagePump();
+    }
+
+    void TearDown() override
+    {
+        CloseNow();
+        RemoveGuiMessagePump();
+        SetMessageBoxHook({});
+        SetProfile(nullptr);
+    }
+
+    // The window, made, initialised and shown.
+    CPromptDlg* Open(const std::wstring& cmdLine = std::wstring())
+    {
+        auto* dlg = new CPromptDlg(cmdLine);
+        EXPECT_TRUE(dlg->Create());
+        dlg->Show();
+        m_dlg = dlg;
+        Settle(50);
+        return dlg;
+    }
+
+    CPromptDlg* Dlg() const { return static_cast<CPromptDlg*>(m_dlg.get()); }
+    bool IsOpen() const { return m_dlg.get() != nullptr; }
+
+    // Destroys a window that is still there (no settings saved).
+    void CloseNow()
+    {
+        if (wxWindow* window = m_dlg.get())
+            delete window;
+        m_dlg = nullptr;
+    }
+
+    // Closes as the close box does and waits until the window is gone.
+    bool CloseAndWait()
+    {
+        if (!m_dlg.get())
+            return true;
+        m_dlg->Close(false);
+        return RunLoopUntil([this] { return m_dlg.get() == nullptr; }, 3000);
+    }
+
+    // The list's lines without their markers.
+    std::vector<std::wstring> Lines() const
+    {
+        std::vector<std::wstring> lines;
+        CSearchListModel& model = Dlg()->GetResultsList()->GetModel();
+        for (int i = 0; i < model.GetCount(); ++i) {
+            std::wstring line = model.GetText(i);
+            model.ToPlainText(line);
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // The folder in the program's Windows form.
+    std::wstring WinPath(const std::string& rel = "") const
+    {
+        std::wstring path = CPathNamespace::Get().FromHost(m_tmp.HostPath(rel));
+        if (path.empty() || path.back() != L'\\')
+            path += L'\\';
+        return path;
+    }
+
+    static std::string UrlFile(const std::string& url = "http://example.org/")
+    {
+        return "[InternetShortcut]\r\nURL=" + url + "\r\n";
+    }
+
+    CMemoryProfile m_profile;
+    CTempDir m_tmp;
+    std::vector<std::wstring> m_messages;
+    wxWeakRef<wxWindow> m_dlg;
+};
+
+}  // namespace guitest
