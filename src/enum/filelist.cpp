@@ -102,6 +102,8 @@ void CFileList::WalkDirectory(const std::wstring& path, int bSubdirs)
     std::vector<std::wstring> subdirs;
 
     CFindFile finder;
+    // Without a sort only names and kinds are needed, which the listing gives for free.
+    finder.SetBasicInfo(m_nSortKey == SORT_NONE);
     CFindData entry;
     for (bool more = finder.First(dir + L"*", entry); more; more = finder.Next(entry)) {
         PumpMessages();

@@ -153,7 +153,9 @@ bool FillData(int dirFd, const char* path, const char* name, bool isDotEntry, CF
 struct CFindFile::Impl {
     DIR* dir = nullptr;
     std::wstring pattern;  // translated, upper case
+    bool matchAll = false; // "*": every entry, no matching needed
     bool skipDots = false;
+    bool basic = false;
 
     ~Impl() { CloseDir(); }
     void CloseDir()
@@ -166,6 +168,8 @@ struct CFindFile::Impl {
 
 CFindFile::CFindFile() : m_impl(std::make_unique<Impl>()) {}
 CFindFile::~CFindFile() = default;
+
+void CFindFile::SetBasicInfo(bool basic) { m_impl->basic = basic; }
 
 void CFindFile::Close() { m_impl->CloseDir(); }
 
@@ -210,6 +214,7 @@ bool CFindFile::First(const std::wstring& patternIn, CFindData& out)
     if (!m_impl->dir)
         return false;
     m_impl->pattern = TranslateWildcards(namePart);
+    m_impl->matchAll = namePart == L"*";
     m_impl->skipDots = ns.IsRootPath(winDir);
     return Next(out);
 }
@@ -223,10 +228,18 @@ bool CFindFile::Next(CFindData& out)
         if (isDot && m_impl->skipDots)
             continue;
         std::wstring name = Utf8ToWide(e->d_name);
-        if (!CDosMatcher(m_impl->pattern, name).Match())
+        if (!m_impl->matchAll && !CDosMatcher(m_impl->pattern, name).Match())
             continue;
-        if (!FillData(dirfd(m_impl->dir), e->d_name, e->d_name, isDot, out))
+        if (m_impl->basic && e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) {
+            // The listing already says what the entry is: a walk over a large tree
+            // then costs no more than the listing itself.
+            out = CFindData{};
+            out.attributes = e->d_type == DT_DIR ? FILE_ATTRIBUTE_DIRECTORY_ : FILE_ATTRIBUTE_ARCHIVE_;
+            if (e->d_name[0] == '.' && !isDot)
+                out.attributes |= FILE_ATTRIBUTE_HIDDEN_;
+        } else if (!FillData(dirfd(m_impl->dir), e->d_name, e->d_name, isDot, out)) {
             continue;  // vanished since it was listed
+        }
         out.name = std::move(name);
         return true;
     }

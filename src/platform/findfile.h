@@ -31,6 +31,11 @@ public:
     CFindFile(const CFindFile&) = delete;
     CFindFile& operator=(const CFindFile&) = delete;
 
+    // Names and the directory attribute only, as the system's "basic" information
+    // level: no size or times, and no extra call per entry where the listing already
+    // tells an entry's kind.  Set before First.
+    void SetBasicInfo(bool basic);
+
     // False when nothing matches or the folder cannot be listed.
     bool First(const std::wstring& pattern, CFindData& out);
     bool Next(CFindData& out);

@@ -1,13 +1,51 @@
 #include "platform/pathexists.h"
 
+#include <sys/stat.h>
+
 #include "platform/environment.h"
 #include "platform/findfile.h"
 #include "platform/winpath.h"
+
+namespace {
+
+// A path spelled as on disk, without wildcards, is answered by one lstat; anything
+// else (another spelling, a missing entry, wildcards) by the directory search.
+// Returns false when the quick look cannot decide.
+bool QuickLook(const std::wstring& p, bool& isDir)
+{
+    if (p.find_first_of(L"*?") != std::wstring::npos || p.empty() || p.back() == L'\\')
+        return false;
+    std::string host;
+    if (!CPathNamespace::Get().Translate(p, host))
+        return false;
+    struct stat st;
+    if (lstat(host.c_str(), &st) != 0)
+        return false;
+    isDir = S_ISDIR(st.st_mode);
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target;
+        isDir = stat(host.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+    }
+    return true;
+}
+
+} // namespace
 
 bool PathExists(const std::wstring& path, bool bFileOrDir)
 {
     std::wstring p = path;
     ExpandEnvironmentRefs(p);
+    bool isDir = false;
+    if (!bFileOrDir) {
+        if (QuickLook(p, isDir))
+            return !isDir;
+    } else if (p.size() >= 4) {
+        std::wstring q = p;
+        if (q.back() == L'\\')
+            q.pop_back();
+        if (QuickLook(q, isDir))
+            return true;
+    }
     CFindFile finder;
     CFindData data;
     if (!bFileOrDir)

@@ -63,11 +63,15 @@ HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& da
 {
     data.clear();
     std::string host;
-    if (!CPathNamespace::Get().Resolve(winPath, host))
-        return NotFoundStatus(winPath);
-    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return HResultFromErrno(errno);
+    CPathNamespace& ns = CPathNamespace::Get();
+    int fd = ns.Translate(winPath, host) ? open(host.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        if (!ns.Resolve(winPath, host))
+            return NotFoundStatus(winPath);
+        fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return HResultFromErrno(errno);
+    }
     struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         close(fd);
@@ -97,6 +101,9 @@ HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& da
             return HR_INVALID_DATA;
         }
         data.insert(data.end(), buf, buf + n);
+        // A regular file returns less than asked only at its end.
+        if (S_ISREG(st.st_mode) && static_cast<std::size_t>(n) < sizeof buf)
+            break;
     }
     close(fd);
     return S_OK;
@@ -176,19 +183,29 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
     CPathNamespace& ns = CPathNamespace::Get();
     std::string host;
     bool create = (flags & modeCreate) != 0;
-    if (!(create ? ns.ResolveForCreate(winPath, host) : ns.Resolve(winPath, host)))
-        return m_lastError = create ? HR_PATH_NOT_FOUND : NotFoundStatus(winPath);
-
     int access = O_RDONLY;
     if ((flags & 3) == modeWrite)
         access = O_WRONLY;
     else if ((flags & 3) == modeReadWrite)
         access = O_RDWR;
-    // Truncation waits until the lock is held, so a file another holder has locked
-    // exclusively is never emptied under it.
-    int fd = open(host.c_str(), access | (create ? O_CREAT : 0) | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return m_lastError = HResultFromErrno(errno);
+
+    // A path spelled as on disk opens at once; any other spelling goes through the
+    // namespace's lookup without regard to case.
+    int fd = -1;
+    if (!create && ns.Translate(winPath, host)) {
+        fd = open(host.c_str(), access | O_CLOEXEC);
+        if (fd < 0 && errno != ENOENT && errno != ENOTDIR)
+            return m_lastError = HResultFromErrno(errno);
+    }
+    if (fd < 0) {
+        if (!(create ? ns.ResolveForCreate(winPath, host) : ns.Resolve(winPath, host)))
+            return m_lastError = create ? HR_PATH_NOT_FOUND : NotFoundStatus(winPath);
+        // Truncation waits until the lock is held, so a file another holder has
+        // locked exclusively is never emptied under it.
+        fd = open(host.c_str(), access | (create ? O_CREAT : 0) | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return m_lastError = HResultFromErrno(errno);
+    }
     struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         close(fd);
@@ -208,6 +225,7 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
     if (create)
         ns.InvalidateHostFolder(HostParent(host));
     m_fd = fd;
+    m_bRegular = S_ISREG(st.st_mode);
     return m_lastError = S_OK;
 }
 
@@ -232,8 +250,31 @@ long long CWinFile::Read(void* buffer, std::size_t count)
         if (n == 0)
             break;
         total += static_cast<std::size_t>(n);
+        if (m_bRegular && total < count)
+            break;  // a regular file returns less than asked only at its end
     }
     return static_cast<long long>(total);
+}
+
+HRESULT CWinFile::ReadAll(std::vector<std::uint8_t>& data, std::size_t maxBytes)
+{
+    data.clear();
+    std::uint8_t buffer[1 << 16];
+    for (;;) {
+        long long got = Read(buffer, sizeof buffer);
+        if (got < 0)
+            return m_lastError;
+        if (got == 0)
+            break;
+        if (data.size() + static_cast<std::size_t>(got) > maxBytes) {
+            data.clear();
+            return m_lastError = HR_INVALID_DATA;
+        }
+        data.insert(data.end(), buffer, buffer + got);
+        if (m_bRegular && static_cast<std::size_t>(got) < sizeof buffer)
+            break;
+    }
+    return S_OK;
 }
 
 bool CWinFile::Write(const void* buffer, std::size_t count)

@@ -38,6 +38,8 @@ public:
     bool IsOpen() const;
     // Bytes read, or -1 on error (status in LastError()).
     long long Read(void* buffer, std::size_t count);
+    // The rest of the file; a file larger than maxBytes fails with HR_INVALID_DATA.
+    HRESULT ReadAll(std::vector<std::uint8_t>& data, std::size_t maxBytes);
     bool Write(const void* buffer, std::size_t count);
     bool Seek(long long offset);      // from the beginning
     bool SeekToEnd();
@@ -47,6 +49,7 @@ public:
 
 private:
     int m_fd = -1;
+    bool m_bRegular = false;  // a regular file: a short read means its end
     HRESULT m_lastError = S_OK;
     std::wstring m_path;
 };

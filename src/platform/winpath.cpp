@@ -768,6 +768,19 @@ bool CPathNamespace::Resolve(const std::wstring& winPath, std::string& hostPath)
     return m_impl->Walk(p, p.comps.size(), hostPath, nullptr);
 }
 
+bool CPathNamespace::Translate(const std::wstring& winPath, std::string& hostPath) const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    CParsedPath p;
+    std::string joined;
+    if (!m_impl->Parse(winPath, p) || !m_impl->RootHost(p, joined))
+        return false;
+    for (const auto& comp : p.comps)
+        joined = JoinHost(joined, WideToUtf8(comp));
+    hostPath = std::move(joined);
+    return true;
+}
+
 bool CPathNamespace::ResolveForCreate(const std::wstring& winPath, std::string& hostPath) const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);

@@ -22,18 +22,8 @@ HRESULT ReadLocked(const std::wstring& path, std::uint32_t mode, std::vector<std
     HRESULT hr = file.Open(path, flags);
     if (FAILED(hr))
         return hr;
-    std::uint8_t buffer[1 << 16];
-    for (;;) {
-        long long got = file.Read(buffer, sizeof buffer);
-        if (got < 0)
-            return file.LastError();
-        if (got == 0)
-            break;
-        data.insert(data.end(), buffer, buffer + got);
-        if (data.size() > kMaxLinkFileSize)
-            return E_FAIL;
-    }
-    return S_OK;
+    hr = file.ReadAll(data, kMaxLinkFileSize);
+    return hr == HR_INVALID_DATA ? E_FAIL : hr;
 }
 
 bool EndsWithNoCase(const std::wstring& s, const std::wstring& suffix)
