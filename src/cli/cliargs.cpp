@@ -1,0 +1,155 @@
+#include "cli/cliargs.h"
+
+#include <cwctype>
+
+#include "platform/wstrings.h"
+
+const char* const kCliHelp =
+R"(Usage: quorvel-cli [runner options] [program command line]
+       quorvel-cli --info [--json] FILE...
+       quorvel-cli LINKFILE TARGET ["ARGUMENTS"]
+
+Runs Quorvel's command line without a window: every reported line goes to standard
+output (UTF-8), messages to standard error.  Settings come from the same per-user
+profile as the program.
+
+Program command line (values follow their letter directly; quote values with spaces):
+  /c            Check the shortcuts under the path
+  /s"A|B"       Search for the strings A and B (separated by |)
+  /r"X|Y"       with /s: Replace A by X and B by Y
+  /t            make network shortcuts tracking      /n  make them non-tracking
+  /p"PATH"      the path: a folder, "a;b" list, \\server, or "Local Hard Drives"
+                (host paths such as /home/ann/Links are accepted as Z:\home\ann\Links)
+  /d            also search subdirectories
+  /o"FILE"      also write the report to FILE (ANSI, CRLF)
+  /f"SCRIPT"    run the actions of a script file in turn
+  /q            (accepted; the console runner always ends after the run)
+
+Shortcut mode: LINKFILE TARGET ["ARGUMENTS"] creates or retargets one link when
+TARGET exists, and writes nothing when nothing differs.
+
+Runner options:
+  --info [--json] FILE...   show what each .lnk/.url file holds (one JSON object per line)
+  --profile FILE            use FILE as the settings profile
+  --map X:=HOSTDIR          map drive X: to a host folder for this run
+  --map \\server\share=HOSTDIR   map a share to a host folder for this run
+  --yes                     answer every replace confirmation with "replace this"
+  --dry-run                 report every change a Replace or tracking pass would make;
+                            write nothing
+  --                        end of runner options (what follows is the program's)
+  --help                    this text
+
+Exit status: 0 nothing reported beyond the summary, 1 shortcuts were reported,
+2 the run could not start (bad option, unreadable script, no terminal to confirm).
+)";
+
+namespace {
+
+bool IsValueOption(const std::wstring& a)
+{
+    return a.size() >= 2 && a[0] == L'/' && std::wstring(L"sSrRpPoOfF").find(a[1]) != std::wstring::npos;
+}
+
+} // namespace
+
+std::wstring JoinCommandLine(const std::vector<std::wstring>& args)
+{
+    std::wstring out;
+    for (const auto& a : args) {
+        if (!out.empty())
+            out += L' ';
+        if (IsValueOption(a) && a.size() > 2 && a[2] != L'"' && a.find(L' ') != std::wstring::npos) {
+            out += a.substr(0, 2) + L'"';
+            for (wchar_t c : a.substr(2)) {
+                if (c == L'"')
+                    out += L"'\"";
+                else
+                    out += c;
+            }
+            out += L'"';
+        } else if (!IsValueOption(a) && a.find(L' ') != std::wstring::npos && a.front() != L'"') {
+            out += L'"';
+            for (wchar_t c : a) {
+                if (c == L'"')
+                    out += L"\\\"";
+                else
+                    out += c;
+            }
+            out += L'"';
+        } else {
+            out += a;
+        }
+    }
+    return out;
+}
+
+CCliArgs ParseCliArgs(int argc, char** argv)
+{
+    CCliArgs r;
+    std::vector<std::wstring> rest;
+    bool options = true;  // runner options come first; "--" or a program argument ends them
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (!options) {
+            rest.push_back(Utf8ToWide(a));
+            continue;
+        }
+        if (a == "--") {
+            options = false;
+            continue;
+        }
+        auto needValue = [&](const char* name) -> bool {
+            if (i + 1 >= argc) {
+                r.error = std::string(name) + " needs a value";
+                return false;
+            }
+            return true;
+        };
+        if (a == "--help" || a == "-h") {
+            r.help = true;
+        } else if (a == "--info") {
+            r.info = true;
+        } else if (a == "--json") {
+            r.json = true;
+        } else if (a == "--yes") {
+            r.yes = true;
+        } else if (a == "--dry-run") {
+            r.dryRun = true;
+        } else if (a == "--profile") {
+            if (!needValue("--profile"))
+                return r;
+            r.profile = argv[++i];
+        } else if (a == "--map") {
+            if (!needValue("--map"))
+                return r;
+            std::string m = argv[++i];
+            std::size_t eq = m.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 >= m.size()) {
+                r.error = "--map wants X:=HOSTDIR or \\\\server\\share=HOSTDIR, not \"" + m + "\"";
+                return r;
+            }
+            std::wstring name = Utf8ToWide(m.substr(0, eq));
+            std::string dir = m.substr(eq + 1);
+            bool drive = name.size() == 2 && name[1] == L':' && std::iswalpha(name[0]);
+            bool share = name.size() > 4 && name[0] == L'\\' && name[1] == L'\\' &&
+                         name.find(L'\\', 2) != std::wstring::npos;
+            if ((!drive && !share) || dir.empty() || dir[0] != '/') {
+                r.error = "--map wants X:=HOSTDIR or \\\\server\\share=HOSTDIR with an absolute host folder, not \"" +
+                          m + "\"";
+                return r;
+            }
+            r.maps.emplace_back(name, dir);
+        } else if (a.size() > 2 && a[0] == '-' && a[1] == '-') {
+            r.error = "unknown option " + a;
+            return r;
+        } else {
+            rest.push_back(Utf8ToWide(a));
+            options = r.info;  // --info takes only files, but --json may follow them
+        }
+    }
+    if (r.info)
+        r.files = rest;
+    else
+        r.commandLine = JoinCommandLine(rest);
+    return r;
+}
