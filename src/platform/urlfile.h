@@ -1,7 +1,8 @@
 #pragma once
 // Stand-in for the shell's Internet shortcut object (IUniformResourceLocatorW +
-// IPersistFile): the INI form of .url files.  Saving keeps every other section, key
-// and line of the file; line ends are CRLF.
+// IPersistFile): the INI form of .url files (ANSI code page, or UTF-8 / UTF-16 with a
+// byte-order mark).  Saving keeps every other section, key and line of the file byte
+// for byte; lines it adds end in CRLF, or in the file's own line end.
 #include <cstdint>
 #include <memory>
 #include <string>

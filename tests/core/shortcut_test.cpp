@@ -169,8 +169,17 @@ TEST_F(ShortcutTest, SaveWritesOnlyWhatChangedAndKeepsTheRest)
     CShortcut s(Win("l/app.lnk"), true);
     s.m_strDescription = L"New description";
     s.m_strArguments = L"-b";
+    s.m_strIconLocation = Win("apps/app.exe");
+    s.m_nIconIndex = 3;
     s.m_bDirty = 1;
     ASSERT_EQ(s.Save(), 1);
+    CShellLink raw;
+    ASSERT_EQ(raw.Load(Win("l/app.lnk"), STGM_READ_), S_OK);
+    std::wstring icon;
+    int index = 0;
+    raw.GetIconLocation(icon, index);
+    EXPECT_EQ(icon, Win("apps/app.exe"));
+    EXPECT_EQ(index, 3);
     CShortcut back(Win("l/app.lnk"), true);
     EXPECT_EQ(back.m_strDescription, L"New description");
     EXPECT_EQ(back.m_strArguments, L"-b");
