@@ -38,6 +38,16 @@ std::wstring Collapse(const std::wstring& path)
     return out;
 }
 
+// A slash option ("/cdq", "/p" followed by a path) reads as a host path directly under
+// the root here.  No one keeps links there, so a token of that form that names no
+// existing file is taken for what it most likely is, and the main window handles it.
+bool LooksLikeOption(const std::wstring& token)
+{
+    if (token.size() < 2 || token[0] != L'/' || token.find(L'/', 1) != std::wstring::npos)
+        return false;
+    return !PathExists(CommandLinePath(token), false);
+}
+
 } // namespace
 
 std::wstring CommandLinePath(const std::wstring& typed)
@@ -67,7 +77,7 @@ bool RunShortcutMode(const std::wstring& cmdLine)
     NextToken(text, link);
     NextToken(text, target);
     NextToken(text, arguments);
-    if (link.empty() || target.empty())
+    if (link.empty() || target.empty() || LooksLikeOption(link))
         return false;
     link = CommandLinePath(link);
     target = CommandLinePath(target);

@@ -88,6 +88,13 @@ TEST_F(ShortcutModeTest, OtherCommandLinesAreNotForIt)
         EXPECT_FALSE(RunShortcutMode(cmd)) << std::string(cmd.begin(), cmd.end());
     }
     EXPECT_FALSE(m_dir.Exists("Links/x.lnk"));
+
+    // An option with its value after a space, followed by an existing folder in host
+    // form: the option is no link file name under the host root.
+    const std::wstring folder = Utf8ToWide(m_dir.HostPath("Links"));
+    EXPECT_FALSE(RunShortcutMode(L"/oqv-option-test.txt \"" + folder + L"\""));
+    struct stat st;
+    EXPECT_NE(stat("/oqv-option-test.txt", &st), 0);
 }
 
 TEST_F(ShortcutModeTest, HostAndRelativePathsAreAccepted)
