@@ -1,7 +1,6 @@
 #include "controls/horizscrlistbox.h"
 
 #include <wx/dcbuffer.h>
-#include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
@@ -561,9 +560,27 @@ void CHorizScrListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
 {
     const int index = static_cast<int>(n);
     DrawItemContent(dc, rect, index, GetSel(index));
-    if (index == GetCaretIndex() && wxWindow::FindFocus() == this) {
-        wxRect focus(rect.x + m_nMargin, rect.y + 1, rect.width - m_nMargin, rect.height - 1);
-        wxRendererNative::Get().DrawFocusRect(const_cast<CHorizScrListBox*>(this), dc, focus);
+    if (index == GetCaretIndex() && wxWindow::FindFocus() == this)
+        DrawFocusDots(dc, wxRect(rect.x + m_nMargin, rect.y + 1, rect.width - m_nMargin, rect.height - 1),
+                      TextColour(GetSel(index)));
+}
+
+void CHorizScrListBox::DrawFocusDots(wxDC& dc, const wxRect& rect, const wxColour& colour)
+{
+    // Every other pixel of the outline, in the row's text colour: the dotted focus
+    // rectangle of a list box, which stays visible on the selection's background
+    // (device contexts here cannot invert pixels).
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(colour));
+    const int right = rect.GetRight();
+    const int bottom = rect.GetBottom();
+    for (int x = rect.x; x <= right; x += 2) {
+        dc.DrawRectangle(x, rect.y, 1, 1);
+        dc.DrawRectangle(x, bottom, 1, 1);
+    }
+    for (int y = rect.y + 2; y < bottom; y += 2) {
+        dc.DrawRectangle(rect.x, y, 1, 1);
+        dc.DrawRectangle(right, y, 1, 1);
     }
 }
 
@@ -695,8 +712,19 @@ void CHorizScrListBox::HandleLeftDown(wxMouseEvent& event)
 void CHorizScrListBox::OnLeftDClick(wxMouseEvent& event)
 {
     SyncRows();
-    // The framework's handler reports the double-click on the line under the pointer.
-    event.Skip();
+    const int item = ItemFromPoint(event.GetPosition());
+    if (item < 0)
+        return;
+    // The second press of a double-click lands on the line the first one made the
+    // caret; anywhere else it counts as a click of its own.
+    if (item != GetCaretIndex()) {
+        HandleLeftDown(event);
+        return;
+    }
+    wxCommandEvent notify(wxEVT_LISTBOX_DCLICK, GetId());
+    notify.SetEventObject(this);
+    notify.SetInt(item);
+    GetEventHandler()->ProcessEvent(notify);
 }
 
 void CHorizScrListBox::OnRightDown(wxMouseEvent& event)

@@ -165,6 +165,7 @@ private:
     int FullyVisibleRows() const;
     void UpdateHScrollbar();
     int CharWidth(wchar_t ch) const;
+    static void DrawFocusDots(wxDC& dc, const wxRect& rect, const wxColour& colour);
 
     void OnPaint(wxPaintEvent& event);
     void OnKeyDown(wxKeyEvent& event);

@@ -208,6 +208,14 @@ TEST_F(HorizScrListBoxTest, MouseAndKeysSelectAsAnExtendedSelectionList)
         EXPECT_EQ(Selection(), step.selection);
     }
     EXPECT_GT(events, 0) << "the owner hears of selection changes";
+    int doubleClicked = -1;
+    m_list->Bind(wxEVT_LISTBOX_DCLICK, [&](wxCommandEvent& e) { doubleClicked = e.GetInt(); });
+    LeftClick(m_list, RowPoint(3));  // the first press of the double-click
+    wxMouseEvent dclick(wxEVT_LEFT_DCLICK);
+    dclick.m_x = RowPoint(3).x;
+    dclick.m_y = RowPoint(3).y;
+    m_list->GetEventHandler()->ProcessEvent(dclick);
+    EXPECT_EQ(doubleClicked, 3) << "the owner hears of a double-click and its line";
     // Deleting and inserting lines keep the caret on its line.
     m_list->SetCaretIndex(5);
     m_list->InsertString(2, L"new");

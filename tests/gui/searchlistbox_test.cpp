@@ -589,6 +589,9 @@ TEST_F(SearchListBoxTest, SimulatedClicksAndKeysOnTheShownWindow)
     m_frame->Raise();
     ASSERT_TRUE(WaitFor([&] { return m_list->IsShownOnScreen(); }));
     Pump();
+    // Without a window manager nobody gives the frame the keyboard focus.
+    const bool focused = wxFileName::FileExists("/usr/bin/xdotool") &&
+                         wxExecute("/usr/bin/xdotool search --name ^results$ windowfocus --sync", wxEXEC_SYNC) == 0;
     wxUIActionSimulator sim;
     const int margin = m_list->GetMargin();
     sim.MouseMove(m_list->ClientToScreen(RowPoint(0, margin / 2)));
@@ -601,6 +604,9 @@ TEST_F(SearchListBoxTest, SimulatedClicksAndKeysOnTheShownWindow)
     EXPECT_TRUE(WaitFor([&] { return Rows() == 3; })) << "Space folded b.lnk";
     sim.Char('a', wxMOD_CONTROL);
     EXPECT_TRUE(WaitFor([&] { return m_list->GetSelCount() == 3; })) << "Ctrl+A";
+    // The focus rectangle shows only while the list has the focus.
+    m_list->SetFocus();
+    const bool hasFocus = focused && WaitFor([&] { return wxWindow::FindFocus() == m_list; }, 2.0);
     m_list->Refresh();
     m_list->Update();
     Pump();
@@ -609,7 +615,7 @@ TEST_F(SearchListBoxTest, SimulatedClicksAndKeysOnTheShownWindow)
     const wxString shot = wxString(QV_SCREENSHOT_DIR) + "/results_screen.png";
     wxFileName::Mkdir(QV_SCREENSHOT_DIR, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     if (wxFileName::FileExists("/usr/bin/import") &&
-        wxExecute("/usr/bin/import -window root \"" + shot + "\"", wxEXEC_SYNC) == 0) {
+        wxExecute("/usr/bin/import -window root \"" + shot + "\"", wxEXEC_SYNC | wxEXEC_NOEVENTS) == 0) {
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
             wxImage::AddHandler(new wxPNGHandler);
         wxImage screen(shot, wxBITMAP_TYPE_PNG);
@@ -620,6 +626,12 @@ TEST_F(SearchListBoxTest, SimulatedClicksAndKeysOnTheShownWindow)
         // All three rows are selected: file paths stay blue on the highlight.
         CSpan blue = FindPixels(screen, area.y, area.y + 3 * h, area.x, area.GetRight(), IsBlue);
         EXPECT_GT(blue.count, 20);
+        // The caret's line (row 1) carries the dotted focus rectangle in the highlight
+        // text colour, along its top edge from the margin to the right.
+        const int dotsRow = area.y + h + 1;
+        CSpan dots = FindPixels(screen, dotsRow, dotsRow + 1, area.x + margin + 200, area.GetRight(), IsWhite);
+        if (hasFocus)
+            EXPECT_GT(dots.count, (area.width - margin - 200) / 2 - 4);
     }
 }
 
