@@ -685,6 +685,10 @@ void CHorizScrListBox::HandleKeyDown(wxKeyEvent& event)
     case WXK_NUMPAD_RIGHT:
         SetHScrollPos(m_nHScrollPos + std::max(1, m_nAvgCharWidth));
         return;
+    case WXK_TAB:
+        // The list takes every key, so it passes the focus on itself.
+        Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+        return;
     default:
         event.Skip();
         return;

@@ -6,6 +6,7 @@
 
 #include <cwctype>
 
+#include "app/appresources.h"
 #include "app/messages.h"
 #include "platform/winpath.h"
 #include "shortcut/shortcut.h"
@@ -47,30 +48,23 @@ bool CQVListBox::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
 
 std::unique_ptr<wxMenu> CQVListBox::LoadContextMenu() const
 {
-    struct Item {
-        int id;
-        const char* text;
-    };
-    static const Item items[] = {
-        {ID_RESOLVE, "Resol&ve"},
-        {ID_DELETE, "&Delete Shortcut(s)"},
-        {ID_EDIT, "&Edit Shortcut"},
-        {wxID_SEPARATOR, nullptr},
-        {ID_COPY, "&Copy Search Results to clipboard"},
-    };
-    auto menu = std::make_unique<wxMenu>();
-    for (const Item& item : items) {
-        if (item.id == wxID_SEPARATOR) {
-            menu->AppendSeparator();
+    std::unique_ptr<wxMenu> menu(LoadPopupMenuResource(res::kListMenu, false));
+    if (!menu || !m_commandImages)
+        return menu;
+    // Under GTK an item takes its picture only before it joins a menu, so the
+    // pictured items replace the plain ones in the same places.
+    for (std::size_t pos = 0; pos < menu->GetMenuItemCount(); ++pos) {
+        wxMenuItem* item = menu->FindItemByPosition(pos);
+        if (item->IsSeparator() || item->IsSubMenu())
             continue;
-        }
-        auto* entry = new wxMenuItem(menu.get(), item.id, wxGetTranslation(item.text));
-        if (m_commandImages) {
-            wxBitmap image = m_commandImages(item.id);
-            if (image.IsOk())
-                entry->SetBitmap(image);
-        }
-        menu->Append(entry);
+        wxBitmap image = m_commandImages(item->GetId());
+        if (!image.IsOk())
+            continue;
+        auto* pictured = new wxMenuItem(menu.get(), item->GetId(), item->GetItemLabel(), item->GetHelp(),
+                                        item->GetKind());
+        pictured->SetBitmap(image);
+        menu->Destroy(item);
+        menu->Insert(pos, pictured);
     }
     return menu;
 }

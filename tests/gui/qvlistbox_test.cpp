@@ -30,6 +30,7 @@ struct CShownItem {
     int id;
     std::wstring text;
     bool enabled;
+    bool pictured;
 };
 
 // Records what the list would show instead of showing it.
@@ -45,7 +46,8 @@ protected:
         std::vector<CShownItem> items;
         for (std::size_t i = 0; i < menu.GetMenuItemCount(); ++i) {
             wxMenuItem* item = menu.FindItemByPosition(i);
-            items.push_back({item->GetId(), item->GetItemLabel().ToStdWstring(), item->IsEnabled()});
+            items.push_back({item->GetId(), item->GetItemLabel().ToStdWstring(), item->IsEnabled(),
+                             item->GetBitmap().IsOk()});
         }
         m_menus.push_back(items);
     }
@@ -188,13 +190,19 @@ TEST_F(QVListBoxTest, RightClickOnALineMovesTheCaretAndShowsMenu109UpdatedByTheM
         }
     }
 
-    // Once the main window answers for a command, its item follows that answer.
+    // Once the main window answers for a command, its item follows that answer; the
+    // items show the pictures the main window gives for their commands.
     m_frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(true); }, CQVListBox::ID_COPY);
+    m_list->SetCommandImages([](int id) { return id == CQVListBox::ID_EDIT ? wxBitmap(16, 15) : wxNullBitmap; });
     RightClick(2);
     ASSERT_EQ(m_list->m_menus.size(), 2u);
+    ASSERT_EQ(m_list->m_menus[1].size(), 5u);
     EXPECT_EQ(m_list->GetCaretIndex(), 0);
     EXPECT_TRUE(m_list->m_menus[1][4].enabled);
     EXPECT_FALSE(m_list->m_menus[1][0].enabled);
+    EXPECT_TRUE(m_list->m_menus[1][2].pictured);
+    EXPECT_EQ(m_list->m_menus[1][2].id, CQVListBox::ID_EDIT) << "in its place";
+    EXPECT_FALSE(m_list->m_menus[1][0].pictured);
 }
 
 TEST_F(QVListBoxTest, MenuCommandsTravelToTheMainWindow)
