@@ -72,17 +72,31 @@ long long Floor(const std::string& dir, long long& files)
 
 struct CResult {
     double seconds = 1e100;
+    double user = 0, sys = 0;  // CPU seconds of the process during the run
     long long files = 0;
     long lines = 0;
 };
 
+double CpuSeconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+
+template <typename F>
+void Measure(CResult& r, F body)
+{
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    auto t0 = std::chrono::steady_clock::now();
+    body();
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    getrusage(RUSAGE_SELF, &after);
+    r.user = CpuSeconds(after.ru_utime) - CpuSeconds(before.ru_utime);
+    r.sys = CpuSeconds(after.ru_stime) - CpuSeconds(before.ru_stime);
+}
+
 CResult TimeFloor(const std::string& root)
 {
     CResult r;
-    auto t0 = std::chrono::steady_clock::now();
     long long files = 0;
-    benchmark::DoNotOptimize(Floor(root + "/links", files));
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Measure(r, [&] { benchmark::DoNotOptimize(Floor(root + "/links", files)); });
     r.files = files;
     return r;
 }
@@ -95,9 +109,7 @@ CResult TimeCheck()
     CProcessRun run(host, results);
     run.m_process.m_strPath = L"B:\\links\\";
     run.m_process.m_bSubdirs = 1;
-    auto t0 = std::chrono::steady_clock::now();
-    run.ProcessFiles(PF_CHECK, nullptr, nullptr);
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Measure(r, [&] { run.ProcessFiles(PF_CHECK, nullptr, nullptr); });
     r.lines = results.GetCount();
     return r;
 }
@@ -112,7 +124,8 @@ int main(int argc, char** argv)
     if (sizes.empty())
         sizes = {20000, 100000};
 
-    std::printf("%-8s %10s %10s %7s %12s %8s\n", "links", "floor s", "check s", "ratio", "files/s", "lines");
+    std::printf("%-8s %10s %10s %7s %12s %8s   %s\n", "links", "floor s", "check s", "ratio", "files/s", "lines",
+                "(user+sys CPU s: floor / check)");
     for (int n : sizes) {
         std::string root = "/tmp/qvbench-" + std::to_string(n);
         if (!std::filesystem::exists(root + "/done")) {
@@ -136,8 +149,9 @@ int main(int argc, char** argv)
             if (c.seconds < check.seconds)
                 check = c;
         }
-        std::printf("%-8d %10.3f %10.3f %7.2f %12.0f %8ld\n", n, floor.seconds, check.seconds,
-                    check.seconds / floor.seconds, static_cast<double>(floor.files) / check.seconds, check.lines);
+        std::printf("%-8d %10.3f %10.3f %7.2f %12.0f %8ld   %.3f+%.3f / %.3f+%.3f\n", n, floor.seconds,
+                    check.seconds, check.seconds / floor.seconds, static_cast<double>(floor.files) / check.seconds,
+                    check.lines, floor.user, floor.sys, check.user, check.sys);
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);

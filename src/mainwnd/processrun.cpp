@@ -4,6 +4,7 @@
 #include "app/messages.h"
 #include "app/pathnormalizer.h"
 #include "enum/filelist.h"
+#include "platform/winpath.h"
 #include "platform/wstrings.h"
 #include "results/clipfile.h"
 #include "results/markup.h"
@@ -119,6 +120,12 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
 {
     ++m_nRuns;
     m_nReportedFiles = 0;
+    // Many targets share few folders: over a run, folder listings may answer for a
+    // few milliseconds without asking the file system again.
+    struct CTrustWindow {
+        CTrustWindow() { CPathNamespace::Get().SetTrustWindow(std::chrono::milliseconds(5)); }
+        ~CTrustWindow() { CPathNamespace::Get().SetTrustWindow(std::chrono::microseconds(0)); }
+    } trust;
     m_results.ResetContent();
     m_bIdle = 0;
 

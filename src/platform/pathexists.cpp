@@ -8,15 +8,19 @@
 
 namespace {
 
-// A path spelled as on disk, without wildcards, is answered by one lstat; anything
-// else (another spelling, a missing entry, wildcards) by the directory search.
+// A path the watched folder listings know is answered without a system call, one
+// spelled as on disk by one lstat; anything else (another spelling, a missing
+// entry, wildcards) by the directory search.
 // Returns false when the quick look cannot decide.
 bool QuickLook(const std::wstring& p, bool& isDir)
 {
     if (p.find_first_of(L"*?") != std::wstring::npos || p.empty() || p.back() == L'\\')
         return false;
+    CPathNamespace& ns = CPathNamespace::Get();
+    if (ns.LookUpKnown(p, isDir) == 1)
+        return true;
     std::string host;
-    if (!CPathNamespace::Get().Translate(p, host))
+    if (!ns.Translate(p, host))
         return false;
     struct stat st;
     if (lstat(host.c_str(), &st) != 0)

@@ -193,7 +193,7 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
     // namespace's lookup without regard to case.
     int fd = -1;
     if (!create && ns.Translate(winPath, host)) {
-        fd = open(host.c_str(), access | O_CLOEXEC);
+        fd = open(host.c_str(), access | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0 && errno != ENOENT && errno != ENOTDIR)
             return m_lastError = HResultFromErrno(errno);
     }
@@ -202,12 +202,16 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
             return m_lastError = create ? HR_PATH_NOT_FOUND : NotFoundStatus(winPath);
         // Truncation waits until the lock is held, so a file another holder has
         // locked exclusively is never emptied under it.
-        fd = open(host.c_str(), access | (create ? O_CREAT : 0) | O_CLOEXEC, 0666);
+        fd = open(host.c_str(), access | (create ? O_CREAT : 0) | (create ? 0 : O_NONBLOCK) | O_CLOEXEC, 0666);
         if (fd < 0)
             return m_lastError = HResultFromErrno(errno);
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    // A writable open already refuses a folder (EISDIR), and a special file cannot
+    // block a read (O_NONBLOCK): only a read-only or creating open needs to look at
+    // what it opened.  That saves a call per shortcut over a whole run.
+    struct stat st{};
+    st.st_mode = S_IFREG;
+    if ((create || access == O_RDONLY) && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
         close(fd);
         return m_lastError = E_ACCESSDENIED;
     }

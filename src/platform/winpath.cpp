@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/inotify.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -129,7 +131,8 @@ struct CListing {
     ino_t ino = 0;
     timespec mtime{};
     bool racy = false;  // read so soon after a change that a later change may keep the same time
-    std::unordered_set<std::string> names;
+    int wd = -1;        // inotify watch: while it stands and reports nothing, the listing holds
+    std::unordered_map<std::string, unsigned char> names;  // name as on disk -> d_type
     std::unordered_map<std::wstring, std::string> upper;  // UPPER(name) -> name as on disk
 };
 
@@ -194,6 +197,26 @@ struct CPathNamespace::Impl {
     };
     std::map<std::wstring, CShare> shares;  // key: UPPER name
     mutable std::unordered_map<std::string, std::shared_ptr<CListing>> cache;
+    // Watched listings answer lookups without touching the file system: the kernel
+    // reports every change to a watched folder, and pending reports are read before a
+    // listing is trusted -- every time, or at most once per trust window.
+    mutable int inotifyFd = -1;  // -2: not available
+    mutable std::unordered_map<int, std::string> watched;  // wd -> folder
+    mutable std::unordered_map<std::string, int> misses;   // lookups in folders not yet listed
+    mutable std::chrono::steady_clock::time_point lastDrain{};
+    std::chrono::microseconds trustWindow{0};
+
+    ~Impl() { CloseWatches(); }
+    void CloseWatches() const;
+    void ClearCache() const;
+    void Drain() const;
+    void Watch(const std::string& dir, CListing& listing) const;
+    // A watched listing of `dir`, or null (no system call beyond a throttled drain).
+    std::shared_ptr<CListing> Trusted(const std::string& dir) const;
+    // Answers from watched listings alone: 1 exists, 0 missing, -1 cannot tell.
+    int LookUpTrusted(const CParsedPath& p, std::size_t count, std::string& host, unsigned char* type,
+                      std::vector<std::wstring>* spelled) const;
+    void NoteMiss(const std::string& dir) const;
 
     bool Parse(const std::wstring& in, CParsedPath& out) const;
     bool RootHost(const CParsedPath& p, std::string& host) const;
@@ -306,6 +329,8 @@ std::shared_ptr<CListing> CPathNamespace::Impl::GetListing(const std::string& di
         return nullptr;
     }
     auto listing = std::make_shared<CListing>();
+    // The watch is set before the folder is read, so no change can slip between.
+    Watch(dir, *listing);
     listing->dev = st.st_dev;
     listing->ino = st.st_ino;
     listing->mtime = st.st_mtim;
@@ -319,13 +344,161 @@ std::shared_ptr<CListing> CPathNamespace::Impl::GetListing(const std::string& di
             continue;
         std::string name = e->d_name;
         listing->upper.emplace(UpperCase(Utf8ToWide(name)), name);  // first spelling wins
-        listing->names.insert(std::move(name));
+        listing->names.emplace(std::move(name), e->d_type);
     }
     closedir(d);
     if (cache.size() >= kMaxCachedFolders)
-        cache.clear();
+        ClearCache();
+    if (listing->wd >= 0)
+        Watch(dir, *listing);  // ClearCache may have closed the watches
     cache[dir] = listing;
     return listing;
+}
+
+void CPathNamespace::Impl::CloseWatches() const
+{
+    if (inotifyFd >= 0)
+        close(inotifyFd);
+    if (inotifyFd != -2)
+        inotifyFd = -1;
+    watched.clear();
+}
+
+void CPathNamespace::Impl::ClearCache() const
+{
+    CloseWatches();
+    cache.clear();
+    misses.clear();
+}
+
+void CPathNamespace::Impl::Watch(const std::string& dir, CListing& listing) const
+{
+    listing.wd = -1;
+    if (inotifyFd == -1) {
+        inotifyFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (inotifyFd < 0)
+            inotifyFd = -2;
+    }
+    if (inotifyFd < 0)
+        return;
+    int wd = inotify_add_watch(inotifyFd, dir.c_str(),
+                               IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                   IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK);
+    if (wd < 0)
+        return;  // out of watches: this folder falls back to its modification time
+    auto old = watched.find(wd);
+    if (old != watched.end() && old->second != dir)
+        cache.erase(old->second);  // the same folder under another name
+    watched[wd] = dir;
+    listing.wd = wd;
+}
+
+void CPathNamespace::Impl::Drain() const
+{
+    if (inotifyFd < 0)
+        return;
+    if (trustWindow.count() > 0) {
+        auto now = std::chrono::steady_clock::now();
+        if (now - lastDrain < trustWindow)
+            return;
+        lastDrain = now;
+    }
+    alignas(inotify_event) char buf[16384];
+    for (;;) {
+        ssize_t n = read(inotifyFd, buf, sizeof buf);
+        if (n <= 0)
+            return;
+        for (ssize_t off = 0; off < n;) {
+            const auto* ev = reinterpret_cast<const inotify_event*>(buf + off);
+            off += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+            if (ev->mask & IN_Q_OVERFLOW) {
+                ClearCache();
+                return;
+            }
+            auto it = watched.find(ev->wd);
+            if (it == watched.end())
+                continue;
+            cache.erase(it->second);
+            if (ev->mask & IN_IGNORED)
+                watched.erase(it);
+        }
+    }
+}
+
+std::shared_ptr<CListing> CPathNamespace::Impl::Trusted(const std::string& dir) const
+{
+    if (inotifyFd < 0)
+        return nullptr;
+    Drain();
+    auto it = cache.find(dir);
+    if (it == cache.end() || it->second->wd < 0)
+        return nullptr;
+    return it->second;
+}
+
+void CPathNamespace::Impl::NoteMiss(const std::string& dir) const
+{
+    // A folder asked about twice is likely to be asked about again (many targets in
+    // one folder): list it once and watch it, instead of one lookup per question.
+    if (cache.count(dir))
+        return;
+    if (++misses[dir] >= 2) {
+        misses.erase(dir);
+        GetListing(dir, true);
+    } else if (misses.size() > 4 * kMaxCachedFolders) {
+        misses.clear();
+    }
+}
+
+int CPathNamespace::Impl::LookUpTrusted(const CParsedPath& p, std::size_t count, std::string& host,
+                                        unsigned char* type, std::vector<std::wstring>* spelled) const
+{
+    std::string cur;
+    if (!RootHost(p, cur))
+        return 0;
+    std::vector<std::wstring> names;
+    unsigned char kind = DT_DIR;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto listing = Trusted(cur);
+        if (!listing) {
+            if (i + 1 == count)
+                NoteMiss(cur);
+            return -1;
+        }
+        const std::wstring& comp = p.comps[i];
+        std::string exact = WideToUtf8(comp);
+        auto hit = listing->names.find(exact);
+        if (hit == listing->names.end()) {
+            auto up = listing->upper.find(UpperCase(comp));
+            if (up == listing->upper.end()) {
+                // Windows drops trailing dots and spaces; a host name may keep them.
+                std::wstring stripped = StripTrailingDotsSpaces(comp);
+                if (stripped == comp || stripped.empty())
+                    return 0;
+                up = listing->upper.find(UpperCase(stripped));
+                if (up == listing->upper.end())
+                    return 0;
+            }
+            hit = listing->names.find(up->second);
+            if (hit == listing->names.end())
+                return -1;
+        }
+        kind = hit->second;
+        // Through a symlink or an entry of unknown kind only the file system can tell.
+        if ((kind == DT_LNK || kind == DT_UNKNOWN) && i + 1 < count)
+            return -1;
+        if (i + 1 < count && kind != DT_DIR)
+            return 0;
+        cur = JoinHost(cur, hit->first);
+        if (spelled)
+            names.push_back(Utf8ToWide(hit->first));
+    }
+    host = cur;
+    if (type)
+        *type = kind;
+    if (spelled)
+        *spelled = std::move(names);
+    return 1;
 }
 
 // Windows ignores trailing dots and spaces of a name ("file." is "file"), but a host
@@ -377,6 +550,10 @@ bool CPathNamespace::Impl::Walk(const CParsedPath& p, std::size_t count, std::st
         host = root;
         return true;
     }
+    // Folders already listed and watched answer without a system call.
+    int known = LookUpTrusted(p, count, host, nullptr, spelled);
+    if (known >= 0)
+        return known == 1;
     // The common case, a path spelled as on disk, costs a single lstat.
     std::string joined = root;
     for (std::size_t i = 0; i < count; ++i)
@@ -482,7 +659,7 @@ void CPathNamespace::Clear()
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->drives.clear();
     m_impl->shares.clear();
-    m_impl->cache.clear();
+    m_impl->ClearCache();
 }
 
 void CPathNamespace::ResetToDefaults()
@@ -661,7 +838,7 @@ void CPathNamespace::LoadFrom(IProfileStore& profile)
     if (letters != kMissing) {
         std::lock_guard<std::mutex> lock(m_impl->mutex);
         m_impl->drives.clear();
-        m_impl->cache.clear();
+        m_impl->ClearCache();
     }
     if (letters != kMissing) {
         for (wchar_t c : letters) {
@@ -677,7 +854,7 @@ void CPathNamespace::LoadFrom(IProfileStore& profile)
         {
             std::lock_guard<std::mutex> lock(m_impl->mutex);
             m_impl->shares.clear();
-            m_impl->cache.clear();
+            m_impl->ClearCache();
         }
         for (int i = 1; i <= count && i <= 10000; ++i) {
             std::wstring name = profile.GetString(L"Shares", L"Name" + std::to_wstring(i));
@@ -768,6 +945,21 @@ bool CPathNamespace::Resolve(const std::wstring& winPath, std::string& hostPath)
     return m_impl->Walk(p, p.comps.size(), hostPath, nullptr);
 }
 
+int CPathNamespace::LookUpKnown(const std::wstring& winPath, bool& isDir) const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    CParsedPath p;
+    if (!m_impl->Parse(winPath, p) || p.comps.empty())
+        return -1;
+    std::string host;
+    unsigned char type = DT_UNKNOWN;
+    int known = m_impl->LookUpTrusted(p, p.comps.size(), host, &type, nullptr);
+    if (known == 1 && (type == DT_LNK || type == DT_UNKNOWN))
+        return -1;  // what the entry leads to takes a look at the file system
+    isDir = type == DT_DIR;
+    return known;
+}
+
 bool CPathNamespace::Translate(const std::wstring& winPath, std::string& hostPath) const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
@@ -800,10 +992,17 @@ bool CPathNamespace::ResolveForCreate(const std::wstring& winPath, std::string& 
     return true;
 }
 
+void CPathNamespace::SetTrustWindow(std::chrono::microseconds window)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->trustWindow = window;
+    m_impl->lastDrain = {};
+}
+
 void CPathNamespace::InvalidateCache() const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
-    m_impl->cache.clear();
+    m_impl->ClearCache();
 }
 
 void CPathNamespace::InvalidateHostFolder(const std::string& hostDir) const

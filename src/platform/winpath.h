@@ -3,6 +3,7 @@
 // path (drive letter or UNC, backslashes, compared without regard to case).  A drive
 // table maps letters to host folders and a share table maps \\server\share to host
 // folders; an unmapped drive or share does not exist.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -51,6 +52,9 @@ public:
     // regard to case.  False when the drive or share is unmapped or a component is
     // missing.
     bool Resolve(const std::wstring& winPath, std::string& hostPath) const;
+    // What the watched folder listings already know of a path, without a system call:
+    // 1 it exists (isDir tells its kind), 0 it does not, -1 they cannot tell.
+    int LookUpKnown(const std::wstring& winPath, bool& isDir) const;
     // The host path the Windows path names when every component is spelled as on
     // disk, without looking at the file system.  False only for an unmapped drive or
     // share.  Callers try it first and fall back to Resolve when it names nothing:
@@ -60,6 +64,13 @@ public:
     // no entry of that name exists (for creating files).  False when the parent is
     // missing.
     bool ResolveForCreate(const std::wstring& winPath, std::string& hostPath) const;
+
+    // Folders looked up repeatedly are listed once and watched for changes.  Reading
+    // the change reports costs a system call of its own; within `window` of the last
+    // read, the listings are trusted without one.  A long run over many shortcuts sets
+    // a few milliseconds (a change is then seen that much later, as if it had come
+    // that much later); the default 0 reads the reports before every answer.
+    void SetTrustWindow(std::chrono::microseconds window);
 
     // Forget cached folder listings (after the program itself creates or renames
     // entries; the cache also notices a changed folder modification time).
