@@ -5,6 +5,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cwctype>
 
 namespace {
@@ -126,11 +127,26 @@ void CHorizScrListBox::ResetCharWidths()
     m_nAvgCharWidth = GetCharWidth();
 }
 
+wxString CHorizScrListBox::ToDisplayText(const std::wstring& text)
+{
+    // Strings read from links may hold halves of surrogate pairs, which the text
+    // layout complains of on every paint: they show as the replacement mark.
+    wxString shown(text);
+    for (auto it = shown.begin(); it != shown.end(); ++it) {
+        const wxUniChar ch = *it;
+        if ((ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF)
+            *it = wxUniChar(0xFFFD);
+    }
+    return shown;
+}
+
 int CHorizScrListBox::CharWidth(wchar_t ch) const
 {
     // Markers and other control characters are not drawn.
     if (ch < 0x20)
         return 0;
+    if ((ch >= 0xD800 && ch <= 0xDFFF) || static_cast<std::uint32_t>(ch) > 0x10FFFF)
+        ch = 0xFFFD;
     auto code = static_cast<std::size_t>(ch);
     if (code < m_charWidths.size() && m_charWidths[code] >= 0)
         return m_charWidths[code];
@@ -590,7 +606,7 @@ void CHorizScrListBox::DrawItemContent(wxDC& dc, const wxRect& rect, int index, 
     dc.SetFont(GetFont());
     dc.SetTextForeground(TextColour(bSelected));
     dc.SetBackgroundMode(wxTRANSPARENT);
-    dc.DrawText(wxString(GetText(index)), rect.x + m_nMargin - m_nHScrollPos, rect.y + 1);
+    dc.DrawText(ToDisplayText(GetText(index)), rect.x + m_nMargin - m_nHScrollPos, rect.y + 1);
 }
 
 void CHorizScrListBox::DrawRows(wxDC& dc, const wxRect& update)

@@ -144,6 +144,8 @@ protected:
     // Draws one row's content over its background; `rect` is the row in client
     // coordinates (not scrolled).  This class draws the plain text.
     virtual void DrawItemContent(wxDC& dc, const wxRect& rect, int index, bool bSelected) const;
+    // A line as the window can draw it (unpaired surrogates become U+FFFD).
+    static wxString ToDisplayText(const std::wstring& text);
     // Colours of a row, as the system gives them.
     static wxColour TextColour(bool bSelected);
     static wxColour BackColour(bool bSelected);

@@ -280,7 +280,7 @@ void CSearchListBox::DrawItemContent(wxDC& dc, const wxRect& rect, int index, bo
                 dc.SetTextForeground(normal);
                 break;
             }
-            const wxString text(run.m_strText);
+            const wxString text = ToDisplayText(run.m_strText);
             dc.DrawText(text, x, top);
             x += dc.GetTextExtent(text).x;
         }
