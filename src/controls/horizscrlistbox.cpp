@@ -101,7 +101,13 @@ void CHorizScrListBox::BindEvents()
     Bind(wxEVT_IDLE, &CHorizScrListBox::OnIdle, this);
     Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
         SyncRows();
-        event.Skip();
+        if (event.GetWheelAxis() != wxMOUSE_WHEEL_HORIZONTAL || event.GetWheelDelta() == 0) {
+            event.Skip();
+            return;
+        }
+        // Sideways on a touchpad or tilt wheel: a few characters per notch.
+        const int notches = event.GetWheelRotation() / event.GetWheelDelta();
+        SetHScrollPos(m_nHScrollPos + notches * event.GetLinesPerAction() * std::max(1, m_nAvgCharWidth));
     });
     Bind(wxEVT_SCROLLWIN_TOP, &CHorizScrListBox::OnScrollWin, this);
     Bind(wxEVT_SCROLLWIN_BOTTOM, &CHorizScrListBox::OnScrollWin, this);

@@ -104,6 +104,15 @@ TEST_F(ExtentTest, ExtentIsTheWidestLinePlusTheMargin)
     m_list->SetHScrollPos(500);
     ASSERT_EQ(m_list->GetHScrollPos(), 500);
 
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelAxis = wxMOUSE_WHEEL_HORIZONTAL;
+    wheel.m_wheelDelta = 120;
+    wheel.m_wheelRotation = 240;
+    wheel.m_linesPerAction = 3;
+    m_list->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_GT(m_list->GetHScrollPos(), 500) << "a sideways wheel scrolls to the right";
+    m_list->SetHScrollPos(500);
+
     EXPECT_EQ(m_list->DeleteString(0), 2) << "returns the lines left";
     EXPECT_EQ(m_list->GetHorizontalExtent(), 3010) << "a narrow line's deletion changes nothing";
     EXPECT_EQ(m_list->GetHScrollPos(), 500);
