@@ -2,6 +2,7 @@
 
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/translation.h>
 
 #include "app/messages.h"
@@ -71,6 +72,8 @@ CLanguageModule::EResult CLanguageModule::Load(const wxString& dir, const std::w
     if (path.empty())
         return EResult::None;
 
+    // A damaged catalog is passed over silently: the program's own texts are used.
+    wxLogNull noLog;
     auto* translations = new wxTranslations;
     translations->SetLoader(new CSingleCatalogLoader(path));
     translations->SetLanguage("qv");

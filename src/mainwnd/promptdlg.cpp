@@ -112,7 +112,7 @@ void CPromptDlg::CreateControls()
     // keeps the very list the run reports to.
     const wxRect rect(m_pPanel->ConvertDialogToPixels(wxPoint(6, 39)),
                       m_pPanel->ConvertDialogToPixels(wxSize(294, 199)));
-    m_lstResults->Create(m_pPanel, IDC_RESULTS, rect.GetPosition(), rect.GetSize(), wxBORDER_SUNKEN);
+    m_lstResults->Create(m_pPanel, IDC_RESULTS, rect.GetPosition(), rect.GetSize(), wxBORDER_SIMPLE);
     // Tab order as in the dialog: the list comes after its label.
     m_lstResults->MoveAfterInTabOrder(m_stcResults);
     // The folder picker arrives with its own dialog; until then the button does nothing.

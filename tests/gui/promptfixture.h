@@ -39,8 +39,9 @@ inline bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs = 1000
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (done())
             met = true;
+        // A modal window further in (a message box) may be running its own loop.
         if (met || std::chrono::steady_clock::now() > deadline)
-            loop.Exit();
+            loop.ScheduleExit();
     });
     timer.Start(5);
     loop.Run();
