@@ -311,8 +311,13 @@ bool CUrlFile::Impl::Get(const std::wstring& section, const std::wstring& key, s
 
 void CUrlFile::Impl::InsertLine(std::size_t at, const std::wstring& text)
 {
-    if (at > 0 && lines[at - 1].eol.empty())
+    if (at > 0 && lines[at - 1].eol.empty()) {
+        // A UTF-16 file may end in half a character: completing it keeps every line
+        // after it on whole characters, where a reader can find them.
+        if (encoding == EEncoding::Utf16 && lines[at - 1].raw.size() % 2 != 0)
+            lines[at - 1].raw.push_back(0);
         lines[at - 1].eol = newEol;
+    }
     CLine line;
     line.text = text;
     line.raw = Encode(text);

@@ -347,3 +347,20 @@ TEST_F(UrlFileOnDisk, NewFileIsWritten)
     EXPECT_EQ(S(m_dir.ReadFile("new.url")), "[InternetShortcut]\r\nURL=https://example.org/\r\n");
     EXPECT_TRUE(FAILED(url.Save(m_root + L"no such folder\\x.url", true)));
 }
+
+TEST(UrlFile, AUtf16FileEndingInHalfACharacterStillTakesANewSection)
+{
+    // Found by fuzzing: the section added after an odd trailing byte was shifted by
+    // one byte and could not be read back.
+    const std::vector<std::uint8_t> odd = {0xFF, 0xFE, '[', 0, 'x', 0, ']', 0, 'k'};
+    CUrlFile url;
+    ASSERT_EQ(url.LoadFromBytes(odd.data(), odd.size()), S_OK);
+    ASSERT_EQ(url.SetURL(L"http://example.org/", 0), S_OK);
+    std::vector<std::uint8_t> saved = url.SaveToBytes();
+    EXPECT_EQ(saved.size() % 2, 0u);
+    CUrlFile again;
+    ASSERT_EQ(again.LoadFromBytes(saved.data(), saved.size()), S_OK);
+    std::wstring address;
+    EXPECT_EQ(again.GetURL(address), S_OK);
+    EXPECT_EQ(address, L"http://example.org/");
+}
