@@ -21,5 +21,6 @@ for target in build/fuzz/fuzz/fuzz_*; do
   esac
   echo "fuzz: $name for ${secs}s"
   "$target" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+    -artifact_prefix="build/fuzz/" \
     "$work" "${seeds[@]}" 2>&1 | tail -n 3
 done
