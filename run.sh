@@ -5,7 +5,13 @@ cd "$(dirname "$0")"
 scripts/setup.sh
 cmake -S . -B build/app -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_TESTS=OFF >/dev/null
 cmake --build build/app -j"$(nproc)"
-if [ -x build/app/src/app/quorvel ]; then
-  exec build/app/src/app/quorvel "$@"
+gui=build/app/src/app/quorvel
+cli=build/app/src/cli/quorvel-cli
+if [ -x "$gui" ]; then
+  if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ $# -lt 2 ]; then
+    echo "run.sh: no display to show the window on; here is the console runner instead." >&2
+    exec "$cli" --help
+  fi
+  exec "$gui" "$@"
 fi
-exec build/app/src/cli/quorvel-cli --help
+exec "$cli" --help
