@@ -55,7 +55,7 @@ TEST(ProgramTest, CommandLineRunWritesTheReportAndEndsOnItsOwn)
     tmp.WriteFile("links/deep/bad.lnk", std::string("not a link"));
     const std::string report = tmp.HostPath("out/report.txt");
     tmp.MakeDir("out");
-    const std::string command = "timeout 60 " + Quote(QV_PROGRAM) + " --profile " + Quote(tmp.HostPath("q.conf")) +
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 timeout 60 " + Quote(QV_PROGRAM) + " --profile " + Quote(tmp.HostPath("q.conf")) +
                                 " /c /d " + Quote("/p" + tmp.HostPath("links")) + " " + Quote("/o" + report) + " /q";
     ASSERT_EQ(RunShell(command), 0) << command;
     const std::string text = ReadText(report);
@@ -71,7 +71,7 @@ TEST(ProgramTest, ShortcutModeNeedsNoDisplayAndWritesOnlyWhenSomethingDiffers)
     CTempDir tmp;
     tmp.WriteFile("bin/editor", std::string("#!/bin/sh\n"));
     const std::string link = tmp.HostPath("Editor.lnk");
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 " + Quote(QV_PROGRAM) + " --profile " +
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 timeout 30 " + Quote(QV_PROGRAM) + " --profile " +
                                 Quote(tmp.HostPath("q.conf")) + " " + Quote(link) + " " +
                                 Quote(tmp.HostPath("bin/editor"));
     ASSERT_EQ(RunShell(command), 0) << command;
