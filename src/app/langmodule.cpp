@@ -2,6 +2,7 @@
 
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/utils.h>
 #include <wx/log.h>
 #include <wx/translation.h>
 
@@ -33,12 +34,20 @@ private:
     wxString m_path;
 };
 
+// The user's language as gettext finds it: LANGUAGE (its first entry), LC_ALL,
+// LC_MESSAGES, LANG; "de_DE.UTF-8" gives "de_DE".  Empty for C and POSIX.
 wxString UserLanguage()
 {
-    const int lang = wxLocale::GetSystemLanguage();
-    if (lang == wxLANGUAGE_UNKNOWN || lang == wxLANGUAGE_DEFAULT)
-        return wxString();
-    return wxLocale::GetLanguageCanonicalName(lang);
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        wxString value;
+        if (!wxGetEnv(name, &value) || value.empty())
+            continue;
+        value = value.BeforeFirst(':').BeforeFirst('.').BeforeFirst('@');
+        if (value.empty() || value == "C" || value == "POSIX")
+            return wxString();
+        return value;
+    }
+    return wxString();
 }
 
 } // namespace

@@ -108,6 +108,12 @@ void CPromptDlg::CreateControls()
         m_pPanel = nullptr;
         return;
     }
+    // A translated label may be longer than the English one the layout was made for.
+    for (wxWindow* box : {static_cast<wxWindow*>(m_chkSubdirs), static_cast<wxWindow*>(m_chkShowAll)}) {
+        const wxSize best = box->GetBestSize();
+        if (best.x > box->GetSize().x)
+            box->SetSize(best.x, box->GetSize().y);
+    }
     // The results list (6,39 294x199 in dialog units), created here so the window
     // keeps the very list the run reports to.
     const wxRect rect(m_pPanel->ConvertDialogToPixels(wxPoint(6, 39)),

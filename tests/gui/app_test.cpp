@@ -12,6 +12,7 @@
 #include <wx/accel.h>
 #include <wx/menu.h>
 #include <wx/translation.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -217,6 +218,12 @@ TEST_F(LanguageTest, UsersLanguageIsFoundUnderLang)
     const wxString found = CLanguageModule::FindCatalog(m_tmp.Host(), "de_DE");
     EXPECT_TRUE(found.EndsWith("/lang/de/qvlang.mo")) << found;
     EXPECT_TRUE(CLanguageModule::FindCatalog(m_tmp.Host(), "fr_FR").empty());
+    // Without a name, the user's language from the environment, as gettext reads it.
+    wxSetEnv("LANGUAGE", "de_AT:fr");
+    EXPECT_TRUE(CLanguageModule::FindCatalog(m_tmp.Host(), "").EndsWith("/lang/de/qvlang.mo"));
+    wxSetEnv("LANGUAGE", "C");
+    EXPECT_TRUE(CLanguageModule::FindCatalog(m_tmp.Host(), "").empty());
+    wxUnsetEnv("LANGUAGE");
     // A catalog beside the program wins, whatever the language.
     m_tmp.WriteFile("qvlang.mo", MakeCatalog(GermanEntries("")));
     EXPECT_TRUE(CLanguageModule::FindCatalog(m_tmp.Host(), "fr_FR").EndsWith("/qvlang.mo"));
