@@ -207,14 +207,26 @@ void CPromptDlg::LayoutChildren()
 
 // ---- data exchange
 
+// What is typed into the path box stops at 255 characters.  (A text the program puts
+// there itself may be longer; reading it back then refuses it.)  GTK's own limit would
+// also throw away such a text, so the box is limited here.
+void CPromptDlg::OnPathText(wxCommandEvent& event)
+{
+    const wxString text = m_cmbPath->GetValue();
+    if (m_bValidate && text.length() > static_cast<std::size_t>(kMaxPathChars)) {
+        const long at = m_cmbPath->GetInsertionPoint();
+        m_cmbPath->ChangeValue(text.Left(kMaxPathChars));
+        m_cmbPath->SetInsertionPoint(at < kMaxPathChars ? at : kMaxPathChars);
+    }
+    event.Skip();
+}
+
 bool CPromptDlg::DoDataExchange(bool bSaveAndValidate, CProcessInfo& process)
 {
     if (!bSaveAndValidate) {
         m_chkSubdirs->SetValue(process.m_bSubdirs != 0);
         m_chkShowAll->SetValue(process.m_bShowAll != 0);
         m_cmbPath->ChangeValue(wxString(process.m_strPath));
-        if (m_bValidate)
-            m_cmbPath->SetMaxLength(kMaxPathChars);
         return true;
     }
     process.m_bSubdirs = m_chkSubdirs->GetValue() ? 1 : 0;

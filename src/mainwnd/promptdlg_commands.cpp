@@ -48,6 +48,7 @@ void CPromptDlg::BindHandlers()
     });
     m_pPanel->Bind(wxEVT_SIZE, &CPromptDlg::OnPanelSize, this);
     m_cmbPath->Bind(wxEVT_TEXT_ENTER, &CPromptDlg::OnPathEnter, this);
+    m_cmbPath->Bind(wxEVT_TEXT, &CPromptDlg::OnPathText, this);
 }
 
 template <typename F>

@@ -72,6 +72,35 @@ protected:
     }
 };
 
+// A timer that looks at the window while a run goes on (it fires from the run's own
+// message pumping) and acts once the label shows the run's progress.
+class CRunProbe {
+public:
+    CRunProbe(CPromptDlg* dlg, std::function<void()> action) : m_dlg(dlg), m_action(std::move(action))
+    {
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (m_bDone)
+                return;
+            const std::wstring label = m_dlg->GetResultsLabel()->GetLabel().ToStdWstring();
+            if (label.find(L"files to process") == std::wstring::npos)
+                return;
+            m_bDone = true;
+            m_strLabel = label;
+            m_bIdleSeen = m_dlg->GetRun().IsIdle();
+            m_action();
+        });
+        m_timer.Start(5);
+    }
+    bool m_bDone = false;
+    bool m_bIdleSeen = true;
+    std::wstring m_strLabel;
+
+private:
+    CPromptDlg* m_dlg;
+    std::function<void()> m_action;
+    wxTimer m_timer;
+};
+
 TEST_F(MainWindowTest, CheckListsTheProblemsAndShowAllAddsTheValidShortcuts)
 {
     MakeTree();
@@ -124,6 +153,52 @@ TEST_F(MainWindowTest, AnEmptyPathIsRefusedWithMessage2041)
     EXPECT_TRUE(Dlg()->GetRun().IsIdle());
 }
 
+TEST_F(MainWindowTest, APathOver255CharactersCannotBeTypedOrRun)
+{
+    Open();
+    CPathCombo* box = Dlg()->GetPathBox();
+    box->ChangeValue(L"");
+    box->SetFocus();
+    box->WriteText(wxString(300, 'a'));
+    EXPECT_EQ(box->GetValue().length(), 255u);
+
+    // A longer text that did not come from typing is refused when read.
+    box->ChangeValue(L"C:\\" + std::wstring(300, L'x'));
+    SendCommand(Dlg(), cmd::kCheck);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], L"Enter no more than 255 characters.");
+    EXPECT_EQ(Dlg()->GetResultsList()->GetCount(), 0);
+}
+
+TEST_F(MainWindowTest, SessionEndWaitsForARunAndEndsWithoutSaving)
+{
+    MakeWideTree(2000);
+    Open();
+    SetControls(WinPath("wide"), false, true);
+    bool vetoed = false;
+    CRunProbe probe(Dlg(), [&] {
+        wxCloseEvent query(wxEVT_QUERY_END_SESSION);
+        query.SetCanVeto(true);
+        Dlg()->GetEventHandler()->ProcessEvent(query);
+        vetoed = query.GetVeto();
+    });
+    guitest::PostCommandEvent(Dlg(), cmd::kCheck);
+    ASSERT_TRUE(RunLoopUntil([&] { return probe.m_bDone && Dlg()->GetRun().IsIdle(); }, 60000));
+    EXPECT_TRUE(vetoed);
+    EXPECT_LT(CountStarting(Lines(), LoadMessage(2100)), 2000);
+
+    // Idle, the session may end; the window then goes without saving the settings.
+    wxCloseEvent query(wxEVT_QUERY_END_SESSION);
+    query.SetCanVeto(true);
+    Dlg()->GetEventHandler()->ProcessEvent(query);
+    EXPECT_FALSE(query.GetVeto());
+    wxCloseEvent end(wxEVT_END_SESSION);
+    Dlg()->GetEventHandler()->ProcessEvent(end);
+    Dlg()->Close(true);
+    ASSERT_TRUE(RunLoopUntil([this] { return !IsOpen(); }, 3000));
+    EXPECT_EQ(m_profile.GetString(L"Settings", L"Path"), L"");
+}
+
 TEST_F(MainWindowTest, EnterRunsACheckAndEscapeWhileIdleDoesNothing)
 {
     m_tmp.WriteFile("one/a.url", UrlFile());
@@ -154,35 +229,6 @@ TEST_F(MainWindowTest, EnterTypedIntoThePathBoxRunsACheck)
     sim.Char(WXK_RETURN);
     EXPECT_TRUE(RunLoopUntil([&] { return Dlg()->GetResultsList()->GetCount() == 1; }, 5000));
 }
-
-// A timer that looks at the window while a run goes on (it fires from the run's own
-// message pumping) and acts once the label shows the run's progress.
-class CRunProbe {
-public:
-    CRunProbe(CPromptDlg* dlg, std::function<void()> action) : m_dlg(dlg), m_action(std::move(action))
-    {
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (m_bDone)
-                return;
-            const std::wstring label = m_dlg->GetResultsLabel()->GetLabel().ToStdWstring();
-            if (label.find(L"files to process") == std::wstring::npos)
-                return;
-            m_bDone = true;
-            m_strLabel = label;
-            m_bIdleSeen = m_dlg->GetRun().IsIdle();
-            m_action();
-        });
-        m_timer.Start(5);
-    }
-    bool m_bDone = false;
-    bool m_bIdleSeen = true;
-    std::wstring m_strLabel;
-
-private:
-    CPromptDlg* m_dlg;
-    std::function<void()> m_action;
-    wxTimer m_timer;
-};
 
 TEST_F(MainWindowTest, EscapeStopsARunAfterTheCurrentFileAndTheSummaryIsWritten)
 {
@@ -221,6 +267,23 @@ TEST_F(MainWindowTest, ClosingDuringARunOnlyStopsItAndSavesNothing)
 
     // The second close, with no run going on, saves and closes.
     ASSERT_TRUE(CloseAndWait());
+    EXPECT_EQ(m_profile.GetString(L"Settings", L"Path"), WinPath("wide"));
+}
+
+TEST_F(MainWindowTest, AForcedCloseDuringARunClosesOnceTheRunHasStopped)
+{
+    MakeWideTree(2000);
+    Open();
+    SetControls(WinPath("wide"), false, true);
+    bool openAfterClose = false;
+    CRunProbe probe(Dlg(), [&] {
+        Dlg()->Close(true);  // cannot be refused
+        openAfterClose = IsOpen();
+    });
+    guitest::PostCommandEvent(Dlg(), cmd::kCheck);
+    ASSERT_TRUE(RunLoopUntil([&] { return probe.m_bDone && !IsOpen(); }, 60000));
+    // The window stayed while the run was on the stack, then went and saved.
+    EXPECT_TRUE(openAfterClose);
     EXPECT_EQ(m_profile.GetString(L"Settings", L"Path"), WinPath("wide"));
 }
 
