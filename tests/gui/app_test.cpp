@@ -56,8 +56,9 @@ TEST(ProgramTest, CommandLineRunWritesTheReportAndEndsOnItsOwn)
     tmp.WriteFile("links/deep/bad.lnk", std::string("not a link"));
     const std::string report = tmp.HostPath("out/report.txt");
     tmp.MakeDir("out");
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 timeout 60 " + Quote(QV_PROGRAM) + " --profile " + Quote(tmp.HostPath("q.conf")) +
-                                " /c /d " + Quote("/p" + tmp.HostPath("links")) + " " + Quote("/o" + report) + " /q";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 timeout 60 " + Quote(QV_PROGRAM) +
+                                " --profile " + Quote(tmp.HostPath("q.conf")) + " /c /d " +
+                                Quote("/p" + tmp.HostPath("links")) + " " + Quote("/o" + report) + " /q";
     ASSERT_EQ(RunShell(command), 0) << command;
     const std::string text = ReadText(report);
     EXPECT_NE(text.find("bad.lnk\r\nFailed to load shortcut.\r\n"), std::string::npos) << text;
@@ -72,9 +73,9 @@ TEST(ProgramTest, ShortcutModeNeedsNoDisplayAndWritesOnlyWhenSomethingDiffers)
     CTempDir tmp;
     tmp.WriteFile("bin/editor", std::string("#!/bin/sh\n"));
     const std::string link = tmp.HostPath("Editor.lnk");
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 timeout 30 " + Quote(QV_PROGRAM) + " --profile " +
-                                Quote(tmp.HostPath("q.conf")) + " " + Quote(link) + " " +
-                                Quote(tmp.HostPath("bin/editor"));
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 timeout 30 " +
+                                Quote(QV_PROGRAM) + " --profile " + Quote(tmp.HostPath("q.conf")) + " " +
+                                Quote(link) + " " + Quote(tmp.HostPath("bin/editor"));
     ASSERT_EQ(RunShell(command), 0) << command;
     const std::string bytes = ReadText(link);
     ASSERT_GE(bytes.size(), 76u);
@@ -144,8 +145,10 @@ std::map<std::string, std::string> GermanEntries(const std::string& version)
     return {
         {"", Header(version)},
         {"&Path:", "&Pfad:"},
-        {std::string("2041") + '\x04' + "Please enter a valid path!", "Bitte geben Sie einen g\xC3\xBCltigen Pfad ein!"},
-        {std::string("3018") + '\x04' + wxString(DefaultMessage(3018)).utf8_string(), "Falsche Version der Sprachdatei."},
+        {std::string("2041") + '\x04' + "Please enter a valid path!",
+         "Bitte geben Sie einen g\xC3\xBCltigen Pfad ein!"},
+        {std::string("3018") + '\x04' + wxString(DefaultMessage(3018)).utf8_string(),
+         "Falsche Version der Sprachdatei."},
     };
 }
 
