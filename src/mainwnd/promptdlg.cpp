@@ -45,12 +45,15 @@ CPromptDlg::CPromptDlg(const std::wstring& cmdLine)
 CPromptDlg::~CPromptDlg()
 {
     m_timer.Stop();
+    // A list whose window was never made is no child, so nobody else deletes it.
+    const bool listIsChild = m_lstResults->GetParent() != nullptr;
     // The children (the results list above all) reach back into this window while they
     // go, so they go while it is still whole.
     DestroyChildren();
-    if (!m_bCreated)
+    if (!listIsChild)
         delete m_lstResults;
-    if (wxTheApp && wxTheApp->GetTopWindow() == this)
+    // The program ends with its main window, whatever other window is still open.
+    if (wxTheApp && wxTheApp->GetTopWindow() == this && wxTheApp->IsMainLoopRunning())
         wxTheApp->ExitMainLoop();
 }
 

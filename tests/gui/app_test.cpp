@@ -22,6 +22,8 @@
 #include <sstream>
 
 #include "app/appresources.h"
+#include "app/guipump.h"
+#include "app/messagepump.h"
 #include "app/helpbook.h"
 #include "app/langmodule.h"
 #include "app/messages.h"
@@ -93,6 +95,29 @@ TEST(ProgramTest, ShortcutModeNeedsNoDisplayAndWritesOnlyWhenSomethingDiffers)
 }
 
 #endif  // QV_PROGRAM
+
+// ---- message pump
+
+TEST(MessagePumpTest, DispatchesWaitingEventsButAtMostEveryFewMilliseconds)
+{
+    InstallGuiMessagePump(std::chrono::milliseconds(30));
+    PumpMessages();  // the first call dispatches
+    int calls = 0;
+    wxTheApp->CallAfter([&calls] { ++calls; });
+    // Right after a dispatch nothing is looked at: a walk calling it per entry stays cheap.
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100000; ++i)
+        PumpMessages();
+    const auto spent = std::chrono::steady_clock::now() - start;
+    if (spent < std::chrono::milliseconds(25))
+        EXPECT_EQ(calls, 0);
+    EXPECT_LT(spent, std::chrono::milliseconds(500));
+    // Once the interval has passed, the waiting event is dispatched.
+    wxMilliSleep(40);
+    PumpMessages();
+    EXPECT_EQ(calls, 1);
+    RemoveGuiMessagePump();
+}
 
 // ---- language catalog
 

@@ -142,6 +142,20 @@ TEST_F(MainWindowTest, CheckListsTheProblemsAndShowAllAddsTheValidShortcuts)
     EXPECT_EQ(lines[0], L"Found 1 files in 1 directories - All shortcuts are valid");
 }
 
+TEST_F(MainWindowTest, ConstructionLoadsTheSettingsAndAWindowNeverMadeCanGo)
+{
+    m_profile.WriteInt(L"Options", L"Max Items Saved", 7);
+    m_profile.WriteString(L"Settings", L"Path", L"D:\\Links");
+    m_profile.WriteString(L"Options", L"Ignore List", L"C:\\Temp");
+    auto* dlg = new CPromptDlg(L"/c /q");
+    EXPECT_EQ(dlg->GetSettings().m_nMaxItems, 7);
+    EXPECT_EQ(dlg->GetProcess().m_strPath, L"D:\\Links");
+    EXPECT_EQ(dlg->GetRun().m_strIgnoreList, L"C:\\Temp");
+    // Nothing ran and nothing was saved: the command line waits for the window.
+    delete dlg;
+    EXPECT_EQ(m_profile.GetString(L"Settings", L"Path1"), L"");
+}
+
 TEST_F(MainWindowTest, AnEmptyPathIsRefusedWithMessage2041)
 {
     Open();
