@@ -124,8 +124,6 @@ void CPromptDlg::CreateControls()
     m_lstResults->Create(m_pPanel, IDC_RESULTS, rect.GetPosition(), rect.GetSize(), wxBORDER_SIMPLE);
     // Tab order as in the dialog: the list comes after its label.
     m_lstResults->MoveAfterInTabOrder(m_stcResults);
-    // The folder picker arrives with its own dialog; until then the button does nothing.
-    m_btnBrowse->Enable(false);
     m_pPanel->SetClientSize(m_pPanel->ConvertDialogToPixels(wxSize(307, 245)));
 }
 

@@ -120,6 +120,7 @@ private:
     void OnMaximize(wxMaximizeEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnPathEnter(wxCommandEvent& event);
+    void OnBrowse(wxCommandEvent& event);
     void OnPathText(wxCommandEvent& event);
 
     // Controls.

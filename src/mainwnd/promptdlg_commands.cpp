@@ -13,6 +13,8 @@
 #include "controls/fstoolbar.h"
 #include "mainwnd/pathcombo.h"
 #include "mainwnd/promptdlg.h"
+
+#include "enum/dirdlg.h"
 #include "mainwnd/qvlistbox.h"
 
 namespace {
@@ -48,6 +50,7 @@ void CPromptDlg::BindHandlers()
     });
     m_pPanel->Bind(wxEVT_SIZE, &CPromptDlg::OnPanelSize, this);
     m_cmbPath->Bind(wxEVT_TEXT_ENTER, &CPromptDlg::OnPathEnter, this);
+    m_btnBrowse->Bind(wxEVT_BUTTON, &CPromptDlg::OnBrowse, this);
     m_cmbPath->Bind(wxEVT_TEXT, &CPromptDlg::OnPathText, this);
 }
 
@@ -189,6 +192,21 @@ void CPromptDlg::OnCharHook(wxKeyEvent& event)
 }
 
 void CPromptDlg::OnPathEnter(wxCommandEvent& /*event*/) { OnOK(); }
+
+// The "..." button: the chosen folder replaces the last path of the box's text.
+void CPromptDlg::OnBrowse(wxCommandEvent& /*event*/)
+{
+    if (!m_run.IsIdle())
+        return;
+    CProcessInfo& process = m_run.m_process;
+    process.m_strPath = m_cmbPath->GetValue().ToStdWstring();
+    CDirDlg picker(this);
+    picker.SetPath(process.m_strPath);
+    if (picker.ShowModal() != wxID_OK)
+        return;
+    process.m_strPath = picker.GetPath();
+    m_cmbPath->ChangeValue(wxString(process.m_strPath));
+}
 
 // ---- closing
 
