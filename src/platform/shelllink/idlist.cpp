@@ -166,6 +166,16 @@ bool PutFileEntry(std::vector<std::uint8_t>& out, const std::wstring& name, bool
     return true;
 }
 
+
+bool IsShortChar(wchar_t c)
+{
+    if ((c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9'))
+        return true;
+    return c != 0 && std::wcschr(L"!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+}  // namespace
+
 // Splits the part below the root into names; "." and ".." are applied.
 std::vector<std::wstring> PathComponents(const std::wstring& rest)
 {
@@ -186,15 +196,6 @@ std::vector<std::wstring> PathComponents(const std::wstring& rest)
     }
     return parts;
 }
-
-bool IsShortChar(wchar_t c)
-{
-    if ((c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9'))
-        return true;
-    return c != 0 && std::wcschr(L"!#$%&'()-@^_`{}~", c) != nullptr;
-}
-
-}  // namespace
 
 bool SplitIdList(const std::vector<std::uint8_t>& idList, std::vector<std::vector<std::uint8_t>>& items)
 {

@@ -13,6 +13,9 @@ bool SplitIdList(const std::vector<std::uint8_t>& idList, std::vector<std::vecto
 
 // The file-system path the ID list names, or false when it names something else
 // (a shell folder such as the Control Panel) or is damaged.
+// Splits the part of a path below its root into names; "." and ".." are applied.
+std::vector<std::wstring> PathComponents(const std::wstring& rest);
+
 bool DecodeIdListPath(const std::vector<std::uint8_t>& idList, std::wstring& path);
 
 // What the builder knows of one existing component of the new path.

@@ -39,20 +39,7 @@ bool SplitRoot(const std::wstring& path, std::wstring& root, std::vector<std::ws
     } else {
         return false;
     }
-    std::size_t i = 0;
-    while (i <= rest.size()) {
-        std::size_t j = rest.find(L'\\', i);
-        if (j == std::wstring::npos)
-            j = rest.size();
-        std::wstring part = rest.substr(i, j - i);
-        if (part == L"..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != L".") {
-            parts.push_back(part);
-        }
-        i = j + 1;
-    }
+    parts = PathComponents(rest);
     return true;
 }
 
@@ -116,15 +103,43 @@ CLinkTargets ReadLinkTargets(const CLinkFile& file)
 
 std::wstring LinkTargetPath(const CLinkFile& file, std::uint32_t flags)
 {
-    const CLinkTargets t = ReadLinkTargets(file);
-    if ((flags & SLGP_RAWPATH_) && !t.env.empty())
-        return t.env;
-    const std::wstring& first = (flags & SLGP_UNCPRIORITY_) ? t.network : t.local;
-    const std::wstring& second = (flags & SLGP_UNCPRIORITY_) ? t.local : t.network;
-    for (const std::wstring* p : {&first, &second, &t.idList, &t.env})
-        if (!p->empty())
-            return *p;
-    return {};
+    // The same choice among the places ReadLinkTargets reads, each read only when
+    // every place before it came out empty: a link whose LinkInfo names the target
+    // needs no decoding of its ID list.
+    std::wstring env;
+    bool envRead = false;
+    auto readEnv = [&]() -> const std::wstring& {
+        if (!envRead) {
+            if (const CExtraBlock* b = file.FindBlock(linkblock::Environment))
+                ReadStringBlock(*b, env);
+            envRead = true;
+        }
+        return env;
+    };
+    if (flags & SLGP_RAWPATH_) {
+        if (!readEnv().empty())
+            return env;
+    }
+    if (file.Has(linkflags::HasLinkInfo) && !file.Has(linkflags::ForceNoLinkInfo)) {
+        CLinkInfoData info;
+        if (ParseLinkInfo(file.linkInfo, info)) {
+            const bool uncFirst = (flags & SLGP_UNCPRIORITY_) != 0;
+            std::wstring path = uncFirst ? info.NetworkPath() : info.LocalPath();
+            if (path.empty())
+                path = uncFirst ? info.LocalPath() : info.NetworkPath();
+            if (!path.empty())
+                return path;
+        }
+    }
+    std::wstring idList;
+    if (file.Has(linkflags::HasLinkTargetIDList)) {
+        DecodeIdListPath(file.idList, idList);
+    } else if (const CExtraBlock* b = file.FindBlock(linkblock::VistaIDList)) {
+        DecodeIdListPath(std::vector<std::uint8_t>(b->raw.begin() + 8, b->raw.end()), idList);
+    }
+    if (!idList.empty())
+        return idList;
+    return readEnv();
 }
 
 std::wstring RelativeLinkPath(const std::wstring& fromDir, const std::wstring& target)
