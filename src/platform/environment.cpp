@@ -169,6 +169,9 @@ void ClearEnvironmentOverrides() { Overrides().clear(); }
 
 bool ExpandEnvironmentRefs(std::wstring& text)
 {
+    // Most paths hold no reference at all: they stay as they are, without a copy.
+    if (text.find(L'%') == std::wstring::npos)
+        return false;
     std::wstring work = text;
     // A value may itself hold "%" and is expanded again from the start; a variable
     // that refers to itself would go on without end, so the rounds are bounded and

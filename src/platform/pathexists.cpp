@@ -9,47 +9,64 @@
 namespace {
 
 // A path the watched folder listings know is answered without a system call, one
-// spelled as on disk by one lstat; anything else (another spelling, a missing
-// entry, wildcards) by the directory search.
-// Returns false when the quick look cannot decide.
-bool QuickLook(const std::wstring& p, bool& isDir)
+// spelled as on disk by one lstat; anything else (another spelling, wildcards) by the
+// directory search.
+// Returns 1 (exists; isDir tells its kind), 0 (missing) or -1 when the quick look
+// cannot decide.
+int QuickLook(const std::wstring& p, bool& isDir)
 {
     if (p.find_first_of(L"*?") != std::wstring::npos || p.empty() || p.back() == L'\\')
-        return false;
+        return -1;
     CPathNamespace& ns = CPathNamespace::Get();
-    if (ns.LookUpKnown(p, isDir) == 1)
-        return true;
+    // A missing entry in a watched listing is as sure an answer as a present one: the
+    // directory search would read the same listing.
+    const int known = ns.LookUpKnown(p, isDir);
+    if (known >= 0)
+        return known;
     std::string host;
     if (!ns.Translate(p, host))
-        return false;
+        return -1;
     struct stat st;
     if (lstat(host.c_str(), &st) != 0)
-        return false;
+        return -1;
     isDir = S_ISDIR(st.st_mode);
     if (S_ISLNK(st.st_mode)) {
         struct stat target;
         isDir = stat(host.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
     }
-    return true;
+    return 1;
 }
 
 } // namespace
 
 bool PathExists(const std::wstring& path, bool bFileOrDir)
 {
-    std::wstring p = path;
-    ExpandEnvironmentRefs(p);
+    // Only a path with references needs a copy to expand them in.
+    std::wstring expanded;
+    const bool hasRefs = path.find(L'%') != std::wstring::npos;
+    if (hasRefs) {
+        expanded = path;
+        ExpandEnvironmentRefs(expanded);
+    }
+    const std::wstring& p0 = hasRefs ? expanded : path;
     bool isDir = false;
     if (!bFileOrDir) {
-        if (QuickLook(p, isDir))
-            return !isDir;
-    } else if (p.size() >= 4) {
-        std::wstring q = p;
-        if (q.back() == L'\\')
+        const int quick = QuickLook(p0, isDir);
+        if (quick >= 0)
+            return quick == 1 && !isDir;
+    } else if (p0.size() >= 4) {
+        int quick;
+        if (p0.back() == L'\\') {
+            std::wstring q = p0;
             q.pop_back();
-        if (QuickLook(q, isDir))
-            return true;
+            quick = QuickLook(q, isDir);
+        } else {
+            quick = QuickLook(p0, isDir);
+        }
+        if (quick >= 0)
+            return quick == 1;
     }
+    std::wstring p = p0;
     CFindFile finder;
     CFindData data;
     if (!bFileOrDir)

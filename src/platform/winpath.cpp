@@ -27,20 +27,38 @@ namespace {
 
 // A Windows path taken apart: its root (a drive letter or a share) and the components
 // after "." and ".." were applied as Windows applies them (lexically).
+// The names are views into the text given to Parse, or into `own` when that text had
+// to be rewritten first; a parsed path therefore lives no longer than the text and is
+// never copied.  Every lookup parses a path, and this way it costs no string copies.
 struct CParsedPath {
+    CParsedPath() { comps.reserve(16); }
+    CParsedPath(const CParsedPath&) = delete;
+    CParsedPath& operator=(const CParsedPath&) = delete;
+
     bool isShare = false;
     wchar_t letter = 0;
-    std::wstring server, share;
-    std::vector<std::wstring> comps;
+    std::wstring_view server, share;
+    std::vector<std::wstring_view> comps;
+    std::wstring own;
 };
 
 bool IsSep(wchar_t c) { return c == L'\\' || c == L'/'; }
 
+// Appends one name to a host folder path, in place.
+void AppendHost(std::string& dir, std::string_view name)
+{
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    dir += name;
+}
+
 std::string JoinHost(const std::string& dir, const std::string& name)
 {
-    if (dir.empty() || dir.back() == '/')
-        return dir + name;
-    return dir + "/" + name;
+    std::string out;
+    out.reserve(dir.size() + name.size() + 1);
+    out = dir;
+    AppendHost(out, name);
+    return out;
 }
 
 // Host folder text as stored in the tables: absolute, no trailing slash (except "/").
@@ -98,9 +116,11 @@ std::wstring StripTrailingDotsSpaces(const std::wstring& name)
 
 bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
-std::wstring ShareKey(const std::wstring& server, const std::wstring& share)
+std::wstring ShareKey(std::wstring_view server, std::wstring_view share)
 {
-    return UpperCase(L"\\\\" + server + L"\\" + share);
+    std::wstring key = L"\\\\";
+    key.append(server).append(L"\\").append(share);
+    return UpperCase(key);
 }
 
 // Splits "\\server\share" (any separators) into its two names.
@@ -211,14 +231,16 @@ struct CPathNamespace::Impl {
     void ClearCache() const;
     void Drain() const;
     void Watch(const std::string& dir, CListing& listing) const;
-    // A watched listing of `dir`, or null (no system call beyond a throttled drain).
-    std::shared_ptr<CListing> Trusted(const std::string& dir) const;
+    // A watched listing of `dir`, or null.  The caller drains the change reports first.
+    const CListing* Trusted(const std::string& dir) const;
     // Answers from watched listings alone: 1 exists, 0 missing, -1 cannot tell.
     int LookUpTrusted(const CParsedPath& p, std::size_t count, std::string& host, unsigned char* type,
                       std::vector<std::wstring>* spelled) const;
     void NoteMiss(const std::string& dir) const;
 
-    bool Parse(const std::wstring& in, CParsedPath& out) const;
+    // `depth` guards the one re-parse a relative path takes: a current folder that is
+    // itself no absolute path fails instead of recursing without end.
+    bool Parse(const std::wstring& in, CParsedPath& out, int depth = 0) const;
     bool RootHost(const CParsedPath& p, std::string& host) const;
     std::shared_ptr<CListing> GetListing(const std::string& dir, bool validate = true) const;
     std::optional<std::string> FindEntry(const std::string& dir, const std::wstring& name, bool validate) const;
@@ -228,30 +250,38 @@ struct CPathNamespace::Impl {
     std::wstring FromHostLocked(const std::string& hostPath) const;
 };
 
-bool CPathNamespace::Impl::Parse(const std::wstring& input, CParsedPath& out) const
+bool CPathNamespace::Impl::Parse(const std::wstring& input, CParsedPath& out, int depth) const
 {
     if (input.find(L'\0') != std::wstring::npos)
         return false;
-    std::wstring s = input;
-    for (auto& c : s)
-        if (c == L'/')
-            c = L'\\';
+    std::wstring_view s = input;
+    if (s.find(L'/') != std::wstring_view::npos) {
+        out.own = input;
+        for (auto& c : out.own)
+            if (c == L'/')
+                c = L'\\';
+        s = out.own;
+    }
     // Win32 file namespace prefixes: "\\?\C:\x", "\\?\UNC\srv\share\x", "\\.\C:\x".
     if (s.size() >= 4 && s[0] == L'\\' && s[1] == L'\\' && (s[2] == L'?' || s[2] == L'.') && s[3] == L'\\') {
-        std::wstring rest = s.substr(4);
-        if (rest.size() >= 4 && EqualsNoCase(rest.substr(0, 4), L"UNC\\"))
-            s = L"\\\\" + rest.substr(4);
-        else
+        std::wstring_view rest = s.substr(4);
+        if (rest.size() >= 4 && EqualsNoCase(std::wstring(rest.substr(0, 4)), L"UNC\\")) {
+            std::wstring unc = L"\\\\";
+            unc.append(rest.substr(4));
+            out.own = std::move(unc);
+            s = out.own;
+        } else {
             s = rest;
+        }
     }
     std::size_t pos = 0;
     if (s.size() >= 2 && s[0] == L'\\' && s[1] == L'\\') {
         std::size_t a = 2;
         std::size_t b = s.find(L'\\', a);
-        if (b == std::wstring::npos || b == a)
+        if (b == std::wstring_view::npos || b == a)
             return false;
         std::size_t c = s.find(L'\\', b + 1);
-        if (c == std::wstring::npos)
+        if (c == std::wstring_view::npos)
             c = s.size();
         if (c == b + 1)
             return false;
@@ -263,21 +293,34 @@ bool CPathNamespace::Impl::Parse(const std::wstring& input, CParsedPath& out) co
         out.letter = UpperChar(s[0]);
         pos = 2;  // "C:name" is taken from the drive's root: there is no per-drive folder here
     } else {
-        // Relative to the process's current folder, or its drive's root for "\x".
-        CParsedPath base;
-        std::wstring cwd = FromHostLocked(CurrentHostDir());
-        if (!Parse(cwd, base))
+        // Relative to the process's current folder, or its drive's root for "\x": the
+        // path is parsed again with that folder written in front of it.
+        if (depth > 0)
             return false;
-        out = base;
-        if (!s.empty() && s[0] == L'\\')
-            out.comps.clear();
+        std::wstring cwd = FromHostLocked(CurrentHostDir());
+        std::wstring full;
+        {
+            CParsedPath base;
+            if (!Parse(cwd, base, depth + 1))
+                return false;
+            if (base.isShare)
+                full.append(L"\\\\").append(base.server).append(L"\\").append(base.share);
+            else
+                full.append(1, base.letter).append(L":");
+            if (s.empty() || s[0] != L'\\')
+                for (std::wstring_view comp : base.comps)
+                    full.append(L"\\").append(comp);
+        }
+        full.append(L"\\").append(s);
+        out.own = std::move(full);
+        return Parse(out.own, out, depth + 1);
     }
     std::size_t i = pos;
     while (i <= s.size()) {
         std::size_t j = s.find(L'\\', i);
-        if (j == std::wstring::npos)
+        if (j == std::wstring_view::npos)
             j = s.size();
-        std::wstring part = s.substr(i, j - i);
+        std::wstring_view part = s.substr(i, j - i);
         if (part == L"..") {
             if (!out.comps.empty())
                 out.comps.pop_back();
@@ -425,15 +468,14 @@ void CPathNamespace::Impl::Drain() const
     }
 }
 
-std::shared_ptr<CListing> CPathNamespace::Impl::Trusted(const std::string& dir) const
+const CListing* CPathNamespace::Impl::Trusted(const std::string& dir) const
 {
     if (inotifyFd < 0)
         return nullptr;
-    Drain();
     auto it = cache.find(dir);
     if (it == cache.end() || it->second->wd < 0)
         return nullptr;
-    return it->second;
+    return it->second.get();
 }
 
 void CPathNamespace::Impl::NoteMiss(const std::string& dir) const
@@ -456,24 +498,31 @@ int CPathNamespace::Impl::LookUpTrusted(const CParsedPath& p, std::size_t count,
     std::string cur;
     if (!RootHost(p, cur))
         return 0;
+    // The change reports are read once per lookup: a change that arrives while the
+    // components are looked up is seen by the next lookup, as if it had come then.
+    if (inotifyFd >= 0)
+        Drain();
     std::vector<std::wstring> names;
+    std::string exact;
     unsigned char kind = DT_DIR;
     for (std::size_t i = 0; i < count; ++i) {
-        auto listing = Trusted(cur);
+        const CListing* listing = Trusted(cur);
         if (!listing) {
             if (i + 1 == count)
                 NoteMiss(cur);
             return -1;
         }
-        const std::wstring& comp = p.comps[i];
-        std::string exact = WideToUtf8(comp);
+        const std::wstring_view comp = p.comps[i];
+        exact.clear();
+        AppendUtf8(exact, comp);
         auto hit = listing->names.find(exact);
         if (hit == listing->names.end()) {
-            auto up = listing->upper.find(UpperCase(comp));
+            const std::wstring name(comp);
+            auto up = listing->upper.find(UpperCase(name));
             if (up == listing->upper.end()) {
                 // Windows drops trailing dots and spaces; a host name may keep them.
-                std::wstring stripped = StripTrailingDotsSpaces(comp);
-                if (stripped == comp || stripped.empty())
+                std::wstring stripped = StripTrailingDotsSpaces(name);
+                if (stripped == name || stripped.empty())
                     return 0;
                 up = listing->upper.find(UpperCase(stripped));
                 if (up == listing->upper.end())
@@ -489,11 +538,11 @@ int CPathNamespace::Impl::LookUpTrusted(const CParsedPath& p, std::size_t count,
             return -1;
         if (i + 1 < count && kind != DT_DIR)
             return 0;
-        cur = JoinHost(cur, hit->first);
+        AppendHost(cur, hit->first);
         if (spelled)
             names.push_back(Utf8ToWide(hit->first));
     }
-    host = cur;
+    host = std::move(cur);
     if (type)
         *type = kind;
     if (spelled)
@@ -556,10 +605,13 @@ bool CPathNamespace::Impl::Walk(const CParsedPath& p, std::size_t count, std::st
         return known == 1;
     // The common case, a path spelled as on disk, costs a single lstat.
     std::string joined = root;
-    for (std::size_t i = 0; i < count; ++i)
-        joined = JoinHost(joined, WideToUtf8(p.comps[i]));
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!joined.empty() && joined.back() != '/')
+            joined += '/';
+        AppendUtf8(joined, p.comps[i]);
+    }
     if (lstat(joined.c_str(), &st) == 0) {
-        host = joined;
+        host = std::move(joined);
         if (spelled)
             spelled->assign(p.comps.begin(), p.comps.begin() + static_cast<std::ptrdiff_t>(count));
         return true;
@@ -572,9 +624,10 @@ bool CPathNamespace::Impl::Walk(const CParsedPath& p, std::size_t count, std::st
         std::vector<std::wstring> names;
         bool complete = true;
         for (std::size_t i = 0; i < count && complete; ++i) {
-            std::optional<std::string> found = FindEntry(cur, p.comps[i], validate);
+            const std::wstring comp(p.comps[i]);
+            std::optional<std::string> found = FindEntry(cur, comp, validate);
             if (!found && !validate)
-                found = FindEntry(cur, p.comps[i], true);
+                found = FindEntry(cur, comp, true);
             if (!found)
                 complete = false;
             else {
@@ -967,8 +1020,11 @@ bool CPathNamespace::Translate(const std::wstring& winPath, std::string& hostPat
     std::string joined;
     if (!m_impl->Parse(winPath, p) || !m_impl->RootHost(p, joined))
         return false;
-    for (const auto& comp : p.comps)
-        joined = JoinHost(joined, WideToUtf8(comp));
+    for (std::wstring_view comp : p.comps) {
+        if (!joined.empty() && joined.back() != '/')
+            joined += '/';
+        AppendUtf8(joined, comp);
+    }
     hostPath = std::move(joined);
     return true;
 }
@@ -985,7 +1041,7 @@ bool CPathNamespace::ResolveForCreate(const std::wstring& winPath, std::string& 
     struct stat st;
     if (stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
-    const std::wstring& last = p.comps.back();
+    const std::wstring last(p.comps.back());
     std::optional<std::string> found = m_impl->FindEntry(parent, last, true);
     std::wstring stripped = StripTrailingDotsSpaces(last);
     hostPath = JoinHost(parent, found ? *found : WideToUtf8(stripped));

@@ -32,7 +32,13 @@ std::wstring Utf8ToWide(const std::string& s)
 std::string WideToUtf8(const std::wstring& s)
 {
     std::string out;
-    out.reserve(s.size());
+    AppendUtf8(out, s);
+    return out;
+}
+
+void AppendUtf8(std::string& out, std::wstring_view s)
+{
+    out.reserve(out.size() + s.size());
     for (wchar_t wc : s) {
         std::uint32_t cp = static_cast<std::uint32_t>(wc);
         if (cp < 0x80) out.push_back(static_cast<char>(cp));
@@ -54,7 +60,6 @@ std::string WideToUtf8(const std::wstring& s)
             out += "\xEF\xBF\xBD";
         }
     }
-    return out;
 }
 
 std::wstring Utf16LeToWide(const std::uint8_t* data, std::size_t units)

@@ -4,10 +4,13 @@
 // file is kept as its own value so it round-trips unchanged.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 std::wstring Utf8ToWide(const std::string& s);
 std::string WideToUtf8(const std::wstring& s);
+// Appends the UTF-8 form of `s` to `out` (lookups reuse one buffer this way).
+void AppendUtf8(std::string& out, std::wstring_view s);
 
 // UTF-16LE bytes <-> wide string; surrogate pairs combine, unpaired ones are kept.
 std::wstring Utf16LeToWide(const std::uint8_t* data, std::size_t units);

@@ -123,10 +123,49 @@ void CShortcut::Check(std::wstring& result, HRESULT targetStatus)
     // at when something else was already reported.
     if (result.empty())
         return;
-    if (ReadIcon()) {
-        if (m_strIconLocation != L"*" && !PathExists(m_strIconLocation, false))
-            result += LoadMessage(2226) + Marked(m_strIconLocation);
-    } else if (m_strIconLocation != L"*") {
-        result += LoadMessage(2227);
+    CheckIcon(result);
+}
+
+// The icon test of the check gives the answer ReadIcon and an existence test of the
+// location it leaves would give.  That location is the icon file the link names,
+// unless no image can be read from it and one can from the target, which then takes
+// its place.  Reading images means opening and parsing files; here they are read only
+// where they can change the answer, so a broken shortcut whose icon file and target
+// are there costs two lookups.  The images themselves stay unloaded.
+void CShortcut::CheckIcon(std::wstring& result)
+{
+    m_hLargeIcon.reset();
+    m_hSmallIcon.reset();
+    std::wstring location;
+    int index = 0;
+    if (!m_pLink || FAILED(m_pLink->GetIconLocation(location, index)) || location.empty()) {
+        // No location of its own: what ReadIcon does with the shell's choice.
+        if (ReadIcon()) {
+            if (m_strIconLocation != L"*" && !PathExists(m_strIconLocation, false))
+                result += LoadMessage(2226) + Marked(m_strIconLocation);
+        } else if (m_strIconLocation != L"*") {
+            result += LoadMessage(2227);
+        }
+        return;
     }
+    m_strIconLocation = location;
+    m_nIconIndex = index;
+    if (PathExists(location, false)) {
+        // The icon file is there, so only the target can take its place and be
+        // missing: when the target has an icon and the file has none.
+        if (PathExists(m_strTarget, false) || !ExtractIcon(m_strTarget, 0, false) ||
+            ExtractIcon(location, index, true) || ExtractIcon(location, index, false))
+            return;
+        m_strIconLocation = m_strTarget;
+        m_nIconIndex = 0;
+        result += LoadMessage(2226) + Marked(m_strIconLocation);
+        return;
+    }
+    if (!ExtractIcon(location, index, true) && !ExtractIcon(location, index, false)) {
+        m_nIconIndex = 0;
+        if (ExtractIcon(m_strTarget, 0, false))
+            m_strIconLocation = m_strTarget;
+    }
+    if (m_strIconLocation != L"*" && !PathExists(m_strIconLocation, false))
+        result += LoadMessage(2226) + Marked(m_strIconLocation);
 }

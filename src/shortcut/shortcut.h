@@ -70,6 +70,10 @@ protected:
 
     // Part of Process: the check and the find/replace pass on the opened link.
     void Check(std::wstring& result, HRESULT targetStatus);
+    // The icon line of the check (after another line): the location ReadIcon would
+    // leave, tested for existence, without loading the images where they cannot
+    // change the answer.
+    void CheckIcon(std::wstring& result);
     void FindReplace(const std::wstring& path, unsigned flags, std::wstring& result,
                      IReplaceConfirmer* confirmer, const std::vector<std::wstring>& findList,
                      const std::vector<std::wstring>& replaceList);
