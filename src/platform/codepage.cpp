@@ -140,16 +140,18 @@ std::string WideToAnsi(const std::wstring& text)
     return out;
 }
 
-std::wstring AnsiToWide(const std::string& bytes)
+std::wstring AnsiToWide(std::string_view bytes)
 {
     CCodePageState& st = State();
     std::lock_guard<std::mutex> lock(st.mutex);
     st.Init();
     std::wstring out;
     if (st.codePage == 1252) {
-        out.reserve(bytes.size());
-        for (unsigned char b : bytes)
-            out += (b >= 0x80 && b <= 0x9F) ? static_cast<wchar_t>(kCp1252High[b - 0x80]) : static_cast<wchar_t>(b);
+        out.resize(bytes.size());
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const unsigned char b = static_cast<unsigned char>(bytes[i]);
+            out[i] = (b >= 0x80 && b <= 0x9F) ? static_cast<wchar_t>(kCp1252High[b - 0x80]) : static_cast<wchar_t>(b);
+        }
         return out;
     }
     iconv(st.toWide, nullptr, nullptr, nullptr, nullptr);

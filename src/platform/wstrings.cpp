@@ -64,20 +64,21 @@ void AppendUtf8(std::string& out, std::wstring_view s)
 
 std::wstring Utf16LeToWide(const std::uint8_t* data, std::size_t units)
 {
-    std::wstring out;
-    out.reserve(units);
+    std::wstring out(units, L'\0');
+    std::size_t n = 0;
     for (std::size_t i = 0; i < units; ++i) {
         std::uint32_t u = data[2 * i] | (data[2 * i + 1] << 8);
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
             std::uint32_t lo = data[2 * i + 2] | (data[2 * i + 3] << 8);
             if (lo >= 0xDC00 && lo <= 0xDFFF) {
-                out.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00)));
+                out[n++] = static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
                 ++i;
                 continue;
             }
         }
-        out.push_back(static_cast<wchar_t>(u));
+        out[n++] = static_cast<wchar_t>(u);
     }
+    out.resize(n);
     return out;
 }
 

@@ -197,6 +197,22 @@ std::vector<std::wstring> PathComponents(const std::wstring& rest)
     return parts;
 }
 
+bool IsWholeIdList(const std::uint8_t* data, std::size_t size)
+{
+    CByteView v(data, size);
+    std::size_t pos = 0;
+    for (;;) {
+        std::uint16_t itemSize = 0;
+        if (!v.Get16(pos, itemSize))
+            return false;
+        if (itemSize == 0)
+            return true;
+        if (itemSize < 3 || !v.Has(pos, itemSize))
+            return false;
+        pos += itemSize;
+    }
+}
+
 bool SplitIdList(const std::vector<std::uint8_t>& idList, std::vector<std::vector<std::uint8_t>>& items)
 {
     items.clear();

@@ -2,7 +2,7 @@
 
 #include "platform/codepage.h"
 
-std::wstring LinkAnsiToWide(const std::string& bytes) { return AnsiToWide(bytes); }
+std::wstring LinkAnsiToWide(std::string_view bytes) { return AnsiToWide(bytes); }
 
 std::string LinkWideToAnsi(const std::wstring& text) { return WideToAnsi(text); }
 

@@ -1,20 +1,30 @@
 #include "platform/shelllink/linkbytes.h"
 
+#include <cstring>
+
 #include "platform/wstrings.h"
 
 namespace linkbytes {
 
 bool CByteView::CString(std::size_t offset, std::string& out) const
 {
+    std::string_view view;
+    if (!CStringView(offset, view))
+        return false;
+    out.assign(view);
+    return true;
+}
+
+bool CByteView::CStringView(std::size_t offset, std::string_view& out) const
+{
     if (offset >= m_size)
         return false;
-    for (std::size_t i = offset; i < m_size; ++i) {
-        if (m_data[i] == 0) {
-            out.assign(reinterpret_cast<const char*>(m_data + offset), i - offset);
-            return true;
-        }
-    }
-    return false;
+    const void* nul = std::memchr(m_data + offset, 0, m_size - offset);
+    if (!nul)
+        return false;
+    out = std::string_view(reinterpret_cast<const char*>(m_data + offset),
+                           static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - (m_data + offset)));
+    return true;
 }
 
 bool CByteView::WString(std::size_t offset, std::wstring& out) const

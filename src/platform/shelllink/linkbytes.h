@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace linkbytes {
@@ -79,6 +80,8 @@ public:
     // A NUL-terminated single-byte string starting at `offset`; false when no
     // terminator lies inside the view.
     bool CString(std::size_t offset, std::string& out) const;
+    // The same, as a view of the bytes (valid as long as they are).
+    bool CStringView(std::size_t offset, std::string_view& out) const;
     // A NUL-terminated UTF-16LE string starting at `offset` (unpaired surrogates kept).
     bool WString(std::size_t offset, std::wstring& out) const;
 

@@ -106,8 +106,7 @@ HRESULT CLinkFile::Parse(const std::uint8_t* data, std::size_t size)
         if (!in.Get16(pos, idSize) || !in.Has(pos + 2, idSize))
             return E_FAIL;
         idList = in.Copy(pos + 2, idSize);
-        std::vector<std::vector<std::uint8_t>> items;
-        if (!SplitIdList(idList, items))
+        if (!IsWholeIdList(idList.data(), idList.size()))
             return E_FAIL;
         pos += 2 + idSize;
     }
@@ -137,8 +136,10 @@ HRESULT CLinkFile::Parse(const std::uint8_t* data, std::size_t size)
         s.present = true;
         s.raw = in.Copy(pos, 2 + bytes);
         // Some writers count a terminating NUL; the value ends at the first one.
-        s.value = UpToNul(unicode ? Utf16LeToWide(data + pos + 2, count)
-                                  : LinkAnsiToWide(std::string(reinterpret_cast<const char*>(data + pos + 2), bytes)));
+        s.value = unicode ? Utf16LeToWide(data + pos + 2, count)
+                          : LinkAnsiToWide(std::string_view(reinterpret_cast<const char*>(data + pos + 2), bytes));
+        if (const std::size_t nul = s.value.find(L'\0'); nul != std::wstring::npos)
+            s.value.resize(nul);
         pos += 2 + bytes;
     }
 

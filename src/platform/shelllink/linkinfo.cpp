@@ -13,8 +13,8 @@ constexpr std::uint32_t kHeaderUnicode = 0x24;
 
 bool ReadAnsi(const CByteView& v, std::uint32_t offset, std::wstring& out)
 {
-    std::string s;
-    if (offset == 0 || !v.CString(offset, s))
+    std::string_view s;
+    if (offset == 0 || !v.CStringView(offset, s))
         return false;
     out = LinkAnsiToWide(s);
     return true;
