@@ -13,9 +13,17 @@ namespace {
 // directory search.
 // Returns 1 (exists; isDir tells its kind), 0 (missing) or -1 when the quick look
 // cannot decide.
+bool HasWildcards(const std::wstring& p)
+{
+    for (wchar_t c : p)
+        if (c == L'*' || c == L'?')
+            return true;
+    return false;
+}
+
 int QuickLook(const std::wstring& p, bool& isDir)
 {
-    if (p.find_first_of(L"*?") != std::wstring::npos || p.empty() || p.back() == L'\\')
+    if (p.empty() || p.back() == L'\\' || HasWildcards(p))
         return -1;
     CPathNamespace& ns = CPathNamespace::Get();
     // A missing entry in a watched listing is as sure an answer as a present one: the

@@ -31,7 +31,21 @@ namespace {
 // to be rewritten first; a parsed path therefore lives no longer than the text and is
 // never copied.  Every lookup parses a path, and this way it costs no string copies.
 struct CParsedPath {
-    CParsedPath() { comps.reserve(16); }
+    CParsedPath() = default;
+    // Borrows `spare` (a vector kept for this purpose) for the components and hands it
+    // back, capacity and all, when done: a lookup then allocates nothing for them.
+    explicit CParsedPath(std::vector<std::wstring_view>& spare) : m_spare(&spare)
+    {
+        comps.swap(spare);
+        comps.clear();
+    }
+    ~CParsedPath()
+    {
+        if (m_spare) {
+            comps.clear();
+            comps.swap(*m_spare);
+        }
+    }
     CParsedPath(const CParsedPath&) = delete;
     CParsedPath& operator=(const CParsedPath&) = delete;
 
@@ -40,6 +54,9 @@ struct CParsedPath {
     std::wstring_view server, share;
     std::vector<std::wstring_view> comps;
     std::wstring own;
+
+private:
+    std::vector<std::wstring_view>* m_spare = nullptr;
 };
 
 bool IsSep(wchar_t c) { return c == L'\\' || c == L'/'; }
@@ -157,6 +174,7 @@ struct CListing {
 };
 
 constexpr std::size_t kMaxCachedFolders = 4096;
+constexpr std::size_t kMaxRememberedAnswers = 16384;
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
@@ -225,6 +243,14 @@ struct CPathNamespace::Impl {
     mutable std::unordered_map<std::string, int> misses;   // lookups in folders not yet listed
     mutable std::chrono::steady_clock::time_point lastDrain{};
     std::chrono::microseconds trustWindow{0};
+    // Counts every change of the listings and of the drive and share tables.  The
+    // answers LookUpKnown gave stand as long as it has not moved: they were read from
+    // listings that are all still there, unchanged.  A run asks about the same few
+    // targets and folders again and again.
+    mutable std::uint64_t generation = 0;
+    mutable std::uint64_t answersGeneration = 0;
+    mutable std::unordered_map<std::wstring, signed char> answers;  // path -> 0, or 1 + d_type
+    void Changed() const { ++generation; }
 
     ~Impl() { CloseWatches(); }
     void CloseWatches() const;
@@ -234,14 +260,24 @@ struct CPathNamespace::Impl {
     // A watched listing of `dir`, or null.  The caller drains the change reports first.
     const CListing* Trusted(const std::string& dir) const;
     // Answers from watched listings alone: 1 exists, 0 missing, -1 cannot tell.
-    int LookUpTrusted(const CParsedPath& p, std::size_t count, std::string& host, unsigned char* type,
+    // `host` (when given) receives the host path of an entry found.
+    int LookUpTrusted(const CParsedPath& p, std::size_t count, std::string* host, unsigned char* type,
                       std::vector<std::wstring>* spelled) const;
+    // The same once the change reports have been read.
+    int LookUpListed(const CParsedPath& p, std::size_t count, std::string* host, unsigned char* type,
+                     std::vector<std::wstring>* spelled) const;
     void NoteMiss(const std::string& dir) const;
 
     // `depth` guards the one re-parse a relative path takes: a current folder that is
     // itself no absolute path fails instead of recursing without end.
     bool Parse(const std::wstring& in, CParsedPath& out, int depth = 0) const;
     bool RootHost(const CParsedPath& p, std::string& host) const;
+    // The host folder of the path's root, or null when its drive or share is unmapped.
+    const std::string* RootOf(const CParsedPath& p) const;
+
+    // Scratch space of the lookups, which all run under the mutex.
+    mutable std::vector<std::wstring_view> spareComps;
+    mutable std::string scratchHost, scratchName;
     std::shared_ptr<CListing> GetListing(const std::string& dir, bool validate = true) const;
     std::optional<std::string> FindEntry(const std::string& dir, const std::wstring& name, bool validate) const;
     std::optional<std::string> LookUp(const std::string& dir, const std::wstring& name, bool validate) const;
@@ -332,19 +368,22 @@ bool CPathNamespace::Impl::Parse(const std::wstring& input, CParsedPath& out, in
     return true;
 }
 
-bool CPathNamespace::Impl::RootHost(const CParsedPath& p, std::string& host) const
+const std::string* CPathNamespace::Impl::RootOf(const CParsedPath& p) const
 {
     if (p.isShare) {
         auto it = shares.find(ShareKey(p.server, p.share));
-        if (it == shares.end())
-            return false;
-        host = it->second.host;
-        return true;
+        return it == shares.end() ? nullptr : &it->second.host;
     }
     auto it = drives.find(p.letter);
-    if (it == drives.end())
+    return it == drives.end() ? nullptr : &it->second;
+}
+
+bool CPathNamespace::Impl::RootHost(const CParsedPath& p, std::string& host) const
+{
+    const std::string* root = RootOf(p);
+    if (!root)
         return false;
-    host = it->second;
+    host = *root;
     return true;
 }
 
@@ -357,7 +396,8 @@ std::shared_ptr<CListing> CPathNamespace::Impl::GetListing(const std::string& di
     }
     struct stat st;
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        cache.erase(dir);
+        if (cache.erase(dir))
+            Changed();
         return nullptr;
     }
     auto it = cache.find(dir);
@@ -368,7 +408,8 @@ std::shared_ptr<CListing> CPathNamespace::Impl::GetListing(const std::string& di
     }
     DIR* d = opendir(dir.c_str());
     if (!d) {
-        cache.erase(dir);
+        if (cache.erase(dir))
+            Changed();
         return nullptr;
     }
     auto listing = std::make_shared<CListing>();
@@ -395,6 +436,7 @@ std::shared_ptr<CListing> CPathNamespace::Impl::GetListing(const std::string& di
     if (listing->wd >= 0)
         Watch(dir, *listing);  // ClearCache may have closed the watches
     cache[dir] = listing;
+    Changed();
     return listing;
 }
 
@@ -409,6 +451,7 @@ void CPathNamespace::Impl::CloseWatches() const
 
 void CPathNamespace::Impl::ClearCache() const
 {
+    Changed();
     CloseWatches();
     cache.clear();
     misses.clear();
@@ -430,8 +473,10 @@ void CPathNamespace::Impl::Watch(const std::string& dir, CListing& listing) cons
     if (wd < 0)
         return;  // out of watches: this folder falls back to its modification time
     auto old = watched.find(wd);
-    if (old != watched.end() && old->second != dir)
+    if (old != watched.end() && old->second != dir) {
         cache.erase(old->second);  // the same folder under another name
+        Changed();
+    }
     watched[wd] = dir;
     listing.wd = wd;
 }
@@ -462,6 +507,7 @@ void CPathNamespace::Impl::Drain() const
             if (it == watched.end())
                 continue;
             cache.erase(it->second);
+            Changed();
             if (ev->mask & IN_IGNORED)
                 watched.erase(it);
         }
@@ -492,18 +538,26 @@ void CPathNamespace::Impl::NoteMiss(const std::string& dir) const
     }
 }
 
-int CPathNamespace::Impl::LookUpTrusted(const CParsedPath& p, std::size_t count, std::string& host,
+int CPathNamespace::Impl::LookUpTrusted(const CParsedPath& p, std::size_t count, std::string* host,
                                         unsigned char* type, std::vector<std::wstring>* spelled) const
 {
-    std::string cur;
-    if (!RootHost(p, cur))
-        return 0;
     // The change reports are read once per lookup: a change that arrives while the
     // components are looked up is seen by the next lookup, as if it had come then.
-    if (inotifyFd >= 0)
+    if (RootOf(p) && inotifyFd >= 0)
         Drain();
+    return LookUpListed(p, count, host, type, spelled);
+}
+
+int CPathNamespace::Impl::LookUpListed(const CParsedPath& p, std::size_t count, std::string* host,
+                                       unsigned char* type, std::vector<std::wstring>* spelled) const
+{
+    const std::string* root = RootOf(p);
+    if (!root)
+        return 0;
+    std::string& cur = scratchHost;
+    cur.assign(*root);
     std::vector<std::wstring> names;
-    std::string exact;
+    std::string& exact = scratchName;
     unsigned char kind = DT_DIR;
     for (std::size_t i = 0; i < count; ++i) {
         const CListing* listing = Trusted(cur);
@@ -521,6 +575,8 @@ int CPathNamespace::Impl::LookUpTrusted(const CParsedPath& p, std::size_t count,
             auto up = listing->upper.find(UpperCase(name));
             if (up == listing->upper.end()) {
                 // Windows drops trailing dots and spaces; a host name may keep them.
+                if (name.back() != L'.' && name.back() != L' ')
+                    return 0;
                 std::wstring stripped = StripTrailingDotsSpaces(name);
                 if (stripped == name || stripped.empty())
                     return 0;
@@ -542,7 +598,8 @@ int CPathNamespace::Impl::LookUpTrusted(const CParsedPath& p, std::size_t count,
         if (spelled)
             names.push_back(Utf8ToWide(hit->first));
     }
-    host = std::move(cur);
+    if (host)
+        *host = cur;
     if (type)
         *type = kind;
     if (spelled)
@@ -600,7 +657,7 @@ bool CPathNamespace::Impl::Walk(const CParsedPath& p, std::size_t count, std::st
         return true;
     }
     // Folders already listed and watched answer without a system call.
-    int known = LookUpTrusted(p, count, host, nullptr, spelled);
+    int known = LookUpTrusted(p, count, &host, nullptr, spelled);
     if (known >= 0)
         return known == 1;
     // The common case, a path spelled as on disk, costs a single lstat.
@@ -798,12 +855,14 @@ void CPathNamespace::MapDrive(wchar_t letter, const std::string& hostDir)
         return;
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->drives[UpperChar(letter)] = NormalizeHostDir(hostDir);
+    m_impl->Changed();
 }
 
 void CPathNamespace::UnmapDrive(wchar_t letter)
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->drives.erase(UpperChar(letter));
+    m_impl->Changed();
 }
 
 void CPathNamespace::MapShare(const std::wstring& unc, const std::string& hostDir)
@@ -813,6 +872,7 @@ void CPathNamespace::MapShare(const std::wstring& unc, const std::string& hostDi
         return;
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->shares[ShareKey(server, share)] = {L"\\\\" + server + L"\\" + share, NormalizeHostDir(hostDir)};
+    m_impl->Changed();
 }
 
 void CPathNamespace::UnmapShare(const std::wstring& unc)
@@ -822,6 +882,7 @@ void CPathNamespace::UnmapShare(const std::wstring& unc)
         return;
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->shares.erase(ShareKey(server, share));
+    m_impl->Changed();
 }
 
 std::map<wchar_t, std::string> CPathNamespace::Drives() const
@@ -992,7 +1053,7 @@ std::wstring CPathNamespace::FromHost(const std::string& hostPath) const
 bool CPathNamespace::Resolve(const std::wstring& winPath, std::string& hostPath) const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
-    CParsedPath p;
+    CParsedPath p(m_impl->spareComps);
     if (!m_impl->Parse(winPath, p))
         return false;
     return m_impl->Walk(p, p.comps.size(), hostPath, nullptr);
@@ -1001,25 +1062,93 @@ bool CPathNamespace::Resolve(const std::wstring& winPath, std::string& hostPath)
 int CPathNamespace::LookUpKnown(const std::wstring& winPath, bool& isDir) const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
-    CParsedPath p;
-    if (!m_impl->Parse(winPath, p) || p.comps.empty())
+    Impl& im = *m_impl;
+    if (im.inotifyFd >= 0)
+        im.Drain();
+    // Only a path that names its drive or share is answered from memory: what any
+    // other names depends on the current folder.
+    const bool absolute = winPath.size() >= 3 && winPath.find(L'\0') == std::wstring::npos &&
+                          ((IsAsciiLetter(winPath[0]) && winPath[1] == L':') ||
+                           (IsSep(winPath[0]) && IsSep(winPath[1]) && winPath[2] != L'?' && winPath[2] != L'.'));
+    if (absolute) {
+        if (im.answersGeneration != im.generation) {
+            im.answers.clear();
+            im.answersGeneration = im.generation;
+        }
+        auto it = im.answers.find(winPath);
+        if (it != im.answers.end()) {
+            isDir = it->second - 1 == DT_DIR;
+            return it->second == 0 ? 0 : 1;
+        }
+    }
+    CParsedPath p(im.spareComps);
+    if (!im.Parse(winPath, p) || p.comps.empty())
         return -1;
-    std::string host;
     unsigned char type = DT_UNKNOWN;
-    int known = m_impl->LookUpTrusted(p, p.comps.size(), host, &type, nullptr);
+    const std::uint64_t before = im.generation;
+    int known = im.LookUpListed(p, p.comps.size(), nullptr, &type, nullptr);
     if (known == 1 && (type == DT_LNK || type == DT_UNKNOWN))
         return -1;  // what the entry leads to takes a look at the file system
+    if (absolute && known >= 0 && im.generation == before) {
+        if (im.answers.size() >= kMaxRememberedAnswers)
+            im.answers.clear();
+        im.answers.emplace(winPath, known == 0 ? 0 : 1 + type);
+    }
     isDir = type == DT_DIR;
     return known;
 }
 
+namespace {
+
+// "X:\name\name": a drive path whose names are all there is to it, one backslash
+// apart, none of them "." or "..", nothing after the last.
+bool IsPlainDrivePath(const std::wstring& p)
+{
+    if (p.size() < 4 || !IsAsciiLetter(p[0]) || p[1] != L':' || p[2] != L'\\')
+        return false;
+    std::size_t start = 3;
+    for (std::size_t i = 3; i <= p.size(); ++i) {
+        const wchar_t c = i < p.size() ? p[i] : L'\\';
+        if (c == L'/' || c == L'\0')
+            return false;
+        if (c != L'\\')
+            continue;
+        const std::size_t n = i - start;
+        if (n == 0 || (n == 1 && p[start] == L'.') || (n == 2 && p[start] == L'.' && p[start + 1] == L'.'))
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 bool CPathNamespace::Translate(const std::wstring& winPath, std::string& hostPath) const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
-    CParsedPath p;
+    if (IsPlainDrivePath(winPath)) {
+        // What the general way below gives for it, without taking it apart first.
+        auto it = m_impl->drives.find(UpperChar(winPath[0]));
+        if (it == m_impl->drives.end())
+            return false;
+        std::string joined;
+        joined.reserve(it->second.size() + winPath.size() + 8);
+        joined = it->second;
+        if (joined.empty() || joined.back() != '/')
+            joined += '/';
+        const std::size_t from = joined.size();
+        AppendUtf8(joined, std::wstring_view(winPath).substr(3));
+        for (std::size_t i = from; i < joined.size(); ++i)
+            if (joined[i] == '\\')
+                joined[i] = '/';
+        hostPath = std::move(joined);
+        return true;
+    }
+    CParsedPath p(m_impl->spareComps);
     std::string joined;
     if (!m_impl->Parse(winPath, p) || !m_impl->RootHost(p, joined))
         return false;
+    joined.reserve(joined.size() + winPath.size() + 8);
     for (std::wstring_view comp : p.comps) {
         if (!joined.empty() && joined.back() != '/')
             joined += '/';
@@ -1032,7 +1161,7 @@ bool CPathNamespace::Translate(const std::wstring& winPath, std::string& hostPat
 bool CPathNamespace::ResolveForCreate(const std::wstring& winPath, std::string& hostPath) const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
-    CParsedPath p;
+    CParsedPath p(m_impl->spareComps);
     if (!m_impl->Parse(winPath, p) || p.comps.empty())
         return false;
     std::string parent;
@@ -1066,19 +1195,20 @@ void CPathNamespace::InvalidateHostFolder(const std::string& hostDir) const
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->cache.erase(hostDir);
     m_impl->cache.erase(NormalizeHostDir(hostDir));
+    m_impl->Changed();
 }
 
 bool CPathNamespace::IsRootPath(const std::wstring& winPath) const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
-    CParsedPath p;
+    CParsedPath p(m_impl->spareComps);
     return m_impl->Parse(winPath, p) && p.comps.empty();
 }
 
 bool CPathNamespace::Canonicalize(const std::wstring& winPath, std::wstring& canonical) const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
-    CParsedPath p;
+    CParsedPath p(m_impl->spareComps);
     if (!m_impl->Parse(winPath, p))
         return false;
     std::string host;
