@@ -1,5 +1,7 @@
 #include "mainwnd/processrun.h"
 
+#include <chrono>
+
 #include "app/messagepump.h"
 #include "app/messages.h"
 #include "app/pathnormalizer.h"
@@ -113,6 +115,11 @@ bool IsInternetShortcut(const std::wstring& path)
     return !path.empty() && (path.back() == L'l' || path.back() == L'L');
 }
 
+// The label above the results list is read by a person: it changes when its
+// percentage does, and otherwise at most this often.  Formatting it for every file
+// would cost more than checking a small shortcut does.
+constexpr std::chrono::milliseconds kLabelInterval(40);
+
 } // namespace
 
 void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* findList,
@@ -162,11 +169,20 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
             if (m_pProgress)
                 m_pProgress->SetText(2305, count);
             const std::wstring progressFormat = LoadMessage(2118);
+            const std::wstring fileLineHead = LoadMessage(2100) + MARK_FILE;
+            long labelPercent = -1;
+            std::chrono::steady_clock::time_point labelTime;
             for (long i = 0; i < count; ++i) {
                 PumpMessages();
                 if (m_bIdle)
                     break;
-                m_host.SetResultsLabel(FormatMessageText(progressFormat, count - i, i * 100 / count));
+                const long percent = i * 100 / count;
+                const auto now = std::chrono::steady_clock::now();
+                if (percent != labelPercent || now - labelTime >= kLabelInterval) {
+                    m_host.SetResultsLabel(FormatMessageText(progressFormat, count - i, percent));
+                    labelPercent = percent;
+                    labelTime = now;
+                }
                 list.NextName(m_strCurrentFile);
                 if (m_pProgress) {
                     m_pProgress->SetFileText(m_strCurrentFile);
@@ -214,7 +230,7 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                         result = LoadMessage(2211);
                 }
                 if (!result.empty()) {
-                    std::wstring fileLine = LoadMessage(2100) + MARK_FILE + m_strCurrentFile;
+                    std::wstring fileLine = fileLineHead + m_strCurrentFile;
                     m_results.ReportLine(output.get(), fileLine);
                     ++m_nReportedFiles;
                     std::size_t start = 0;

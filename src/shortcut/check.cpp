@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/messages.h"
+#include "platform/environment.h"
 #include "platform/pathexists.h"
 #include "platform/shelllink/shelllink.h"
 #include "platform/winpath.h"
@@ -126,12 +127,23 @@ void CShortcut::Check(std::wstring& result, HRESULT targetStatus)
     CheckIcon(result);
 }
 
+// Whether an icon could still be read from `path` although PathExists (file only)
+// found nothing there.  The existence test reads wildcards as a pattern and finds no
+// entry for a name ending in a backslash, where reading icons opens the name as it
+// stands; anything else it does not find, or finds to be a folder, holds no icon.
+static bool IconMayHideFromExistenceTest(const std::wstring& path)
+{
+    std::wstring p = path;
+    ExpandEnvironmentRefs(p);
+    return !p.empty() && (p.back() == L'\\' || p.find_first_of(L"*?") != std::wstring::npos);
+}
+
 // The icon test of the check gives the answer ReadIcon and an existence test of the
 // location it leaves would give.  That location is the icon file the link names,
 // unless no image can be read from it and one can from the target, which then takes
 // its place.  Reading images means opening and parsing files; here they are read only
-// where they can change the answer, so a broken shortcut whose icon file and target
-// are there costs two lookups.  The images themselves stay unloaded.
+// where they can change the answer, so a broken shortcut costs a lookup or two and
+// the images themselves stay unloaded.
 void CShortcut::CheckIcon(std::wstring& result)
 {
     m_hLargeIcon.reset();
@@ -150,22 +162,32 @@ void CShortcut::CheckIcon(std::wstring& result)
     }
     m_strIconLocation = location;
     m_nIconIndex = index;
+    const bool targetThere = PathExists(m_strTarget, false);
+    auto targetHasIcon = [&] {
+        return (targetThere || IconMayHideFromExistenceTest(m_strTarget)) && ExtractIcon(m_strTarget, 0, false);
+    };
     if (PathExists(location, false)) {
         // The icon file is there, so only the target can take its place and be
         // missing: when the target has an icon and the file has none.
-        if (PathExists(m_strTarget, false) || !ExtractIcon(m_strTarget, 0, false) ||
-            ExtractIcon(location, index, true) || ExtractIcon(location, index, false))
+        if (targetThere || !targetHasIcon() || ExtractIcon(location, index, true) ||
+            ExtractIcon(location, index, false))
             return;
         m_strIconLocation = m_strTarget;
         m_nIconIndex = 0;
         result += LoadMessage(2226) + Marked(m_strIconLocation);
         return;
     }
-    if (!ExtractIcon(location, index, true) && !ExtractIcon(location, index, false)) {
+    // The icon file is not there: the target takes its place when it has an icon.
+    const bool locationHasIcon = IconMayHideFromExistenceTest(location) &&
+                                 (ExtractIcon(location, index, true) || ExtractIcon(location, index, false));
+    bool shownThere = false;
+    if (!locationHasIcon) {
         m_nIconIndex = 0;
-        if (ExtractIcon(m_strTarget, 0, false))
+        if (targetHasIcon()) {
             m_strIconLocation = m_strTarget;
+            shownThere = targetThere;
+        }
     }
-    if (m_strIconLocation != L"*" && !PathExists(m_strIconLocation, false))
+    if (m_strIconLocation != L"*" && !shownThere)
         result += LoadMessage(2226) + Marked(m_strIconLocation);
 }
