@@ -27,6 +27,16 @@ bool CByteView::CStringView(std::size_t offset, std::string_view& out) const
     return true;
 }
 
+bool CByteView::HasWString(std::size_t offset) const
+{
+    if (offset >= m_size)
+        return false;
+    for (std::size_t i = offset; i + 1 < m_size; i += 2)
+        if (m_data[i] == 0 && m_data[i + 1] == 0)
+            return true;
+    return false;
+}
+
 bool CByteView::WString(std::size_t offset, std::wstring& out) const
 {
     if (offset >= m_size)

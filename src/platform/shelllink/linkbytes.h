@@ -84,6 +84,8 @@ public:
     bool CStringView(std::size_t offset, std::string_view& out) const;
     // A NUL-terminated UTF-16LE string starting at `offset` (unpaired surrogates kept).
     bool WString(std::size_t offset, std::wstring& out) const;
+    // Whether WString would find one there.
+    bool HasWString(std::size_t offset) const;
 
 private:
     const std::uint8_t* m_data = nullptr;

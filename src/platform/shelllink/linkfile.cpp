@@ -116,8 +116,7 @@ HRESULT CLinkFile::Parse(const std::uint8_t* data, std::size_t size)
         if (!in.Get32(pos, infoSize) || infoSize < 4 || !in.Has(pos, infoSize))
             return E_FAIL;
         linkInfo = in.Copy(pos, infoSize);
-        CLinkInfoData info;
-        if (!Has(linkflags::ForceNoLinkInfo) && !ParseLinkInfo(linkInfo, info))
+        if (!Has(linkflags::ForceNoLinkInfo) && !IsWholeLinkInfo(linkInfo))
             return E_FAIL;
         pos += infoSize;
     }

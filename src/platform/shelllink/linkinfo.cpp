@@ -11,16 +11,30 @@ namespace {
 constexpr std::uint32_t kHeaderAnsi = 0x1C;
 constexpr std::uint32_t kHeaderUnicode = 0x24;
 
-bool ReadAnsi(const CByteView& v, std::uint32_t offset, std::wstring& out)
-{
-    std::string_view s;
-    if (offset == 0 || !v.CStringView(offset, s))
-        return false;
-    out = LinkAnsiToWide(s);
-    return true;
-}
+// Reads the structure's strings, or (without `text`) only checks that each one the
+// structure needs is there: a link is checked that way when it is loaded, and most
+// links are never asked for the parts they do not use.
+struct CInfoReader {
+    bool text = true;
+    // The volume label and the device name, which only describe where the target was.
+    bool details = true;
 
-bool ReadVolume(const CByteView& li, std::uint32_t offset, CLinkInfoData& out)
+    bool Ansi(const CByteView& v, std::uint32_t offset, std::wstring& out) const
+    {
+        std::string_view s;
+        if (offset == 0 || !v.CStringView(offset, s))
+            return false;
+        if (text)
+            out = LinkAnsiToWide(s);
+        return true;
+    }
+    bool Wide(const CByteView& v, std::uint32_t offset, std::wstring& out) const
+    {
+        return text ? v.WString(offset, out) : v.HasWString(offset);
+    }
+};
+
+bool ReadVolume(const CInfoReader& rd, const CByteView& li, std::uint32_t offset, CLinkInfoData& out)
 {
     std::uint32_t volSize = 0;
     if (!li.Get32(offset, volSize) || volSize < 0x10 || !li.Has(offset, volSize))
@@ -31,18 +45,20 @@ bool ReadVolume(const CByteView& li, std::uint32_t offset, CLinkInfoData& out)
     vol.Get32(8, out.driveSerial);
     vol.Get32(12, labelOffset);
     // The label only describes the volume: a damaged one is left empty.
+    if (!rd.text || !rd.details)
+        return true;
     std::uint32_t unicodeOffset = 0;
     if (labelOffset == 0x14 && vol.Get32(0x10, unicodeOffset) && unicodeOffset != 0) {
         std::wstring label;
         if (vol.WString(unicodeOffset, label))
             out.volumeLabel = label;
     } else {
-        ReadAnsi(vol, labelOffset, out.volumeLabel);
+        rd.Ansi(vol, labelOffset, out.volumeLabel);
     }
     return true;
 }
 
-bool ReadNetwork(const CByteView& li, std::uint32_t offset, CLinkInfoData& out)
+bool ReadNetwork(const CInfoReader& rd, const CByteView& li, std::uint32_t offset, CLinkInfoData& out)
 {
     std::uint32_t size = 0;
     if (!li.Get32(offset, size) || size < 0x14 || !li.Has(offset, size))
@@ -53,22 +69,24 @@ bool ReadNetwork(const CByteView& li, std::uint32_t offset, CLinkInfoData& out)
     net.Get32(8, netNameOffset);
     net.Get32(12, deviceOffset);
     net.Get32(16, out.providerType);
-    if (!ReadAnsi(net, netNameOffset, out.netName))
+    if (!rd.Ansi(net, netNameOffset, out.netName))
         return false;
     std::uint32_t netNameUnicode = 0, deviceUnicode = 0;
     if (netNameOffset > 0x14) {
         if (!net.Get32(0x14, netNameUnicode) || !net.Get32(0x18, deviceUnicode))
             return false;
-        if (netNameUnicode != 0 && !net.WString(netNameUnicode, out.netName))
+        if (netNameUnicode != 0 && !rd.Wide(net, netNameUnicode, out.netName))
             return false;
     }
-    if (out.networkFlags & ValidDevice) {
+    if (rd.text && rd.details && (out.networkFlags & ValidDevice)) {
         // The device name only tells which drive letter was connected.
         if (!(deviceUnicode != 0 && net.WString(deviceUnicode, out.deviceName)))
-            ReadAnsi(net, deviceOffset, out.deviceName);
+            rd.Ansi(net, deviceOffset, out.deviceName);
     }
     return true;
 }
+
+bool ReadLinkInfo(const CInfoReader& rd, const std::vector<std::uint8_t>& bytes, CLinkInfoData& out);
 
 void PutAnsiString(std::vector<std::uint8_t>& out, const std::wstring& s)
 {
@@ -139,10 +157,13 @@ std::wstring JoinLinkPath(const std::wstring& a, const std::wstring& b)
     std::size_t skip = 0;
     while (skip < b.size() && b[skip] == L'\\')
         ++skip;
-    std::wstring out = a;
+    std::wstring out;
+    out.reserve(a.size() + 1 + b.size() - skip);
+    out = a;
     if (out.back() != L'\\')
         out += L'\\';
-    return out + b.substr(skip);
+    out.append(b, skip, std::wstring::npos);
+    return out;
 }
 
 std::wstring CLinkInfoData::LocalPath() const
@@ -156,6 +177,24 @@ std::wstring CLinkInfoData::NetworkPath() const
 }
 
 bool ParseLinkInfo(const std::vector<std::uint8_t>& bytes, CLinkInfoData& out)
+{
+    return ReadLinkInfo(CInfoReader{true, true}, bytes, out);
+}
+
+bool ParseLinkInfoPaths(const std::vector<std::uint8_t>& bytes, CLinkInfoData& out)
+{
+    return ReadLinkInfo(CInfoReader{true, false}, bytes, out);
+}
+
+bool IsWholeLinkInfo(const std::vector<std::uint8_t>& bytes)
+{
+    CLinkInfoData unused;
+    return ReadLinkInfo(CInfoReader{false, false}, bytes, unused);
+}
+
+namespace {
+
+bool ReadLinkInfo(const CInfoReader& rd, const std::vector<std::uint8_t>& bytes, CLinkInfoData& out)
 {
     CByteView li(bytes);
     std::uint32_t size = 0, headerSize = 0;
@@ -177,19 +216,21 @@ bool ParseLinkInfo(const std::vector<std::uint8_t>& bytes, CLinkInfoData& out)
     }
 
     if (out.HasLocal()) {
-        if (!ReadVolume(li, volumeOffset, out) || !ReadAnsi(li, localOffset, out.localBasePath))
+        if (!ReadVolume(rd, li, volumeOffset, out) || !rd.Ansi(li, localOffset, out.localBasePath))
             return false;
-        if (localUnicode != 0 && !li.WString(localUnicode, out.localBasePath))
+        if (localUnicode != 0 && !rd.Wide(li, localUnicode, out.localBasePath))
             return false;
     }
-    if (out.HasNetwork() && !ReadNetwork(li, networkOffset, out))
+    if (out.HasNetwork() && !ReadNetwork(rd, li, networkOffset, out))
         return false;
-    if (suffixOffset != 0 && !ReadAnsi(li, suffixOffset, out.commonPathSuffix))
+    if (suffixOffset != 0 && !rd.Ansi(li, suffixOffset, out.commonPathSuffix))
         return false;
-    if (suffixUnicode != 0 && !li.WString(suffixUnicode, out.commonPathSuffix))
+    if (suffixUnicode != 0 && !rd.Wide(li, suffixUnicode, out.commonPathSuffix))
         return false;
     return true;
 }
+
+}  // namespace
 
 std::vector<std::uint8_t> BuildLinkInfo(const CLinkInfoData& info)
 {

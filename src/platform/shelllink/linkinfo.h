@@ -39,6 +39,11 @@ struct CLinkInfoData {
 // False when the structure is damaged (an offset or string outside it).  The Unicode
 // forms win over the ANSI ones where both are present.
 bool ParseLinkInfo(const std::vector<std::uint8_t>& bytes, CLinkInfoData& out);
+// The same without the volume label and the device name (LocalPath and NetworkPath
+// need neither).
+bool ParseLinkInfoPaths(const std::vector<std::uint8_t>& bytes, CLinkInfoData& out);
+// Whether ParseLinkInfo would succeed, without decoding the strings.
+bool IsWholeLinkInfo(const std::vector<std::uint8_t>& bytes);
 // Builds the structure; Unicode forms are added only where the ANSI code page cannot
 // hold the text.
 std::vector<std::uint8_t> BuildLinkInfo(const CLinkInfoData& info);

@@ -122,7 +122,7 @@ std::wstring LinkTargetPath(const CLinkFile& file, std::uint32_t flags)
     }
     if (file.Has(linkflags::HasLinkInfo) && !file.Has(linkflags::ForceNoLinkInfo)) {
         CLinkInfoData info;
-        if (ParseLinkInfo(file.linkInfo, info)) {
+        if (ParseLinkInfoPaths(file.linkInfo, info)) {
             const bool uncFirst = (flags & SLGP_UNCPRIORITY_) != 0;
             std::wstring path = uncFirst ? info.NetworkPath() : info.LocalPath();
             if (path.empty())
