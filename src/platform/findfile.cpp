@@ -156,6 +156,7 @@ struct CFindFile::Impl {
     bool matchAll = false; // "*": every entry, no matching needed
     bool skipDots = false;
     bool basic = false;
+    std::wstring name;  // the entry being looked at (its buffer serves the whole listing)
 
     ~Impl() { CloseDir(); }
     void CloseDir()
@@ -227,20 +228,23 @@ bool CFindFile::Next(CFindData& out)
         bool isDot = std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0;
         if (isDot && m_impl->skipDots)
             continue;
-        std::wstring name = Utf8ToWide(e->d_name);
+        std::wstring& name = m_impl->name;
+        AssignUtf8(name, e->d_name);
         if (!m_impl->matchAll && !CDosMatcher(m_impl->pattern, name).Match())
             continue;
         if (m_impl->basic && e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) {
             // The listing already says what the entry is: a walk over a large tree
             // then costs no more than the listing itself.
+            std::wstring buffer = std::move(out.name);
             out = CFindData{};
+            out.name = std::move(buffer);
             out.attributes = e->d_type == DT_DIR ? FILE_ATTRIBUTE_DIRECTORY_ : FILE_ATTRIBUTE_ARCHIVE_;
             if (e->d_name[0] == '.' && !isDot)
                 out.attributes |= FILE_ATTRIBUTE_HIDDEN_;
         } else if (!FillData(dirfd(m_impl->dir), e->d_name, e->d_name, isDot, out)) {
             continue;  // vanished since it was listed
         }
-        out.name = std::move(name);
+        out.name.assign(name);
         return true;
     }
     Close();

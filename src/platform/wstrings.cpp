@@ -5,12 +5,19 @@
 std::wstring Utf8ToWide(const std::string& s)
 {
     std::wstring out;
+    AssignUtf8(out, s);
+    return out;
+}
+
+void AssignUtf8(std::wstring& out, std::string_view s)
+{
+    out.clear();
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         std::uint32_t cp;
         std::size_t len;
-        if (c < 0x80) { cp = c; len = 1; }
+        if (c < 0x80) { out.push_back(static_cast<wchar_t>(c)); ++i; continue; }
         else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
         else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
         else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
@@ -26,7 +33,6 @@ std::wstring Utf8ToWide(const std::string& s)
         out.push_back(static_cast<wchar_t>(cp));
         i += len;
     }
-    return out;
 }
 
 std::string WideToUtf8(const std::wstring& s)

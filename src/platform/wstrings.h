@@ -8,6 +8,8 @@
 #include <vector>
 
 std::wstring Utf8ToWide(const std::string& s);
+// Utf8ToWide into `out`, whose buffer is reused.
+void AssignUtf8(std::wstring& out, std::string_view s);
 std::string WideToUtf8(const std::wstring& s);
 // Appends the UTF-8 form of `s` to `out` (lookups reuse one buffer this way).
 void AppendUtf8(std::string& out, std::wstring_view s);
