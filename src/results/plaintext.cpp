@@ -21,7 +21,7 @@ void ToPlainText(std::wstring& line)
         EraseFirst(line, MARK_FILE);
         return;
     }
-    const std::wstring emptySegment = std::wstring(MARK_FOUND_BEGIN) + MARK_FOUND_END;
+    static const std::wstring emptySegment = std::wstring(MARK_FOUND_BEGIN) + MARK_FOUND_END;
     std::size_t pos = line.find(emptySegment);
     if (pos != std::wstring::npos)
         line.erase(pos, emptySegment.size());

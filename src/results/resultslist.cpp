@@ -54,10 +54,10 @@ std::size_t CSearchListModel::RowsIn(std::size_t first, std::size_t last) const
     return std::min(last, count) - std::min(first, count);
 }
 
-int CSearchListModel::AppendRow(const CCachedHit& entry, std::unique_ptr<CCachedHitArray> fold)
+int CSearchListModel::AppendRow(CCachedHit&& entry, std::unique_ptr<CCachedHitArray> fold)
 {
     int width = Measure(entry.m_strText);
-    m_entries.push_back(entry);
+    m_entries.push_back(std::move(entry));
     m_folds.push_back(std::move(fold));
     m_rowWidths.push_back(width);
     m_selected.push_back(0);
@@ -159,10 +159,17 @@ void CSearchListModel::RemoveRows(std::size_t first, std::size_t last, CCachedHi
 
 int CSearchListModel::AddString(const std::wstring& text)
 {
-    return AddEntry(CCachedHit{text, {}});
+    // The line is copied once, into the entry the list keeps (a report of 100 000
+    // lines goes through here).
+    return AddOwnedEntry(CCachedHit{text, {}});
 }
 
 int CSearchListModel::AddEntry(const CCachedHit& entry)
+{
+    return AddOwnedEntry(CCachedHit(entry));
+}
+
+int CSearchListModel::AddOwnedEntry(CCachedHit&& entry)
 {
     std::unique_ptr<CCachedHitArray> slot;
     if (m_bTree && m_bStartCollapsed) {
@@ -170,11 +177,11 @@ int CSearchListModel::AddEntry(const CCachedHit& entry)
             slot = std::make_unique<CCachedHitArray>();
         } else if (entry.m_strText.find(MARK_FOUND_BEGIN) != std::wstring::npos && m_nCount > 0 &&
                    m_folds[static_cast<std::size_t>(m_nCount) - 1]) {
-            m_folds[static_cast<std::size_t>(m_nCount) - 1]->push_back(entry);
+            m_folds[static_cast<std::size_t>(m_nCount) - 1]->push_back(std::move(entry));
             return m_nCount - 1;
         }
     }
-    return AppendRow(entry, std::move(slot));
+    return AppendRow(std::move(entry), std::move(slot));
 }
 
 int CSearchListModel::InsertString(int index, const std::wstring& text)

@@ -173,7 +173,9 @@ private:
     // are destroyed with their folds.
     void RemoveRows(std::size_t first, std::size_t last, CCachedHitArray* moved);
     // Appends one row with `fold` as its slot; returns its index or kListNoSpace.
-    int AppendRow(const CCachedHit& entry, std::unique_ptr<CCachedHitArray> fold);
+    int AppendRow(CCachedHit&& entry, std::unique_ptr<CCachedHitArray> fold);
+    // AddEntry for an entry the list may keep as it is.
+    int AddOwnedEntry(CCachedHit&& entry);
     int Measure(const std::wstring& text) const;
     void NotifyExtent(bool bScrollLeft);
     bool GoToFileLine(int step);

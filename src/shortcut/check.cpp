@@ -133,9 +133,19 @@ void CShortcut::Check(std::wstring& result, HRESULT targetStatus)
 // stands; anything else it does not find, or finds to be a folder, holds no icon.
 static bool IconMayHideFromExistenceTest(const std::wstring& path)
 {
-    std::wstring p = path;
-    ExpandEnvironmentRefs(p);
-    return !p.empty() && (p.back() == L'\\' || p.find_first_of(L"*?") != std::wstring::npos);
+    std::wstring expanded;
+    const bool refs = path.find(L'%') != std::wstring::npos;
+    if (refs) {
+        expanded = path;
+        ExpandEnvironmentRefs(expanded);
+    }
+    const std::wstring& p = refs ? expanded : path;
+    if (p.empty() || p.back() == L'\\')
+        return !p.empty();
+    for (wchar_t c : p)
+        if (c == L'*' || c == L'?')
+            return true;
+    return false;
 }
 
 // The icon test of the check gives the answer ReadIcon and an existence test of the
