@@ -44,6 +44,18 @@ std::string WideToUtf8(const std::wstring& s)
 
 void AppendUtf8(std::string& out, std::wstring_view s)
 {
+    // Paths are ASCII nearly always: the leading ASCII run is copied in one go.
+    std::size_t ascii = 0;
+    while (ascii < s.size() && static_cast<std::uint32_t>(s[ascii]) < 0x80)
+        ++ascii;
+    const std::size_t at = out.size();
+    out.resize(at + ascii);
+    char* d = out.data() + at;
+    for (std::size_t i = 0; i < ascii; ++i)
+        d[i] = static_cast<char>(s[i]);
+    s.remove_prefix(ascii);
+    if (s.empty())
+        return;
     out.reserve(out.size() + s.size());
     for (wchar_t wc : s) {
         std::uint32_t cp = static_cast<std::uint32_t>(wc);
@@ -70,22 +82,29 @@ void AppendUtf8(std::string& out, std::wstring_view s)
 
 std::wstring Utf16LeToWide(const std::uint8_t* data, std::size_t units)
 {
-    std::wstring out(units, L'\0');
+    std::wstring out;
+    AssignUtf16Le(out, data, units);
+    return out;
+}
+
+void AssignUtf16Le(std::wstring& out, const std::uint8_t* data, std::size_t units)
+{
+    out.resize(units);
+    wchar_t* d = out.data();
     std::size_t n = 0;
     for (std::size_t i = 0; i < units; ++i) {
         std::uint32_t u = data[2 * i] | (data[2 * i + 1] << 8);
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
             std::uint32_t lo = data[2 * i + 2] | (data[2 * i + 3] << 8);
             if (lo >= 0xDC00 && lo <= 0xDFFF) {
-                out[n++] = static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+                d[n++] = static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
                 ++i;
                 continue;
             }
         }
-        out[n++] = static_cast<wchar_t>(u);
+        d[n++] = static_cast<wchar_t>(u);
     }
     out.resize(n);
-    return out;
 }
 
 std::vector<std::uint8_t> WideToUtf16Le(const std::wstring& s)

@@ -16,6 +16,8 @@ void AppendUtf8(std::string& out, std::wstring_view s);
 
 // UTF-16LE bytes <-> wide string; surrogate pairs combine, unpaired ones are kept.
 std::wstring Utf16LeToWide(const std::uint8_t* data, std::size_t units);
+// Utf16LeToWide into `out`, whose buffer is reused.
+void AssignUtf16Le(std::wstring& out, const std::uint8_t* data, std::size_t units);
 std::vector<std::uint8_t> WideToUtf16Le(const std::wstring& s);
 
 // Upper-casing "by the user's locale rules": towupper per character.

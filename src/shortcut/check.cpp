@@ -1,5 +1,6 @@
 // Opening a shell link for a run, and the check of its target, working folder,
 // properties and icon.
+#include <memory>
 #include <string>
 
 #include "app/messages.h"
@@ -31,6 +32,31 @@ std::wstring LoadFailureText(HRESULT hr)
     if (text.empty())
         text = LoadMessage(2229).substr(1);
     return text;
+}
+
+// A run gives every file a shortcut object of its own, which loads the file into a
+// link object.  The link object of one file is cleared and handed to the next, so a
+// run over many files reuses its buffers (file bytes, ID list, strings) instead of
+// allocating them again for every file.
+std::unique_ptr<CShellLink>& SpareLink()
+{
+    thread_local std::unique_ptr<CShellLink> spare;
+    return spare;
+}
+
+std::unique_ptr<CShellLink> TakeLink()
+{
+    std::unique_ptr<CShellLink> link = std::move(SpareLink());
+    if (!link)
+        return std::make_unique<CShellLink>();
+    link->Clear();
+    return link;
+}
+
+void GiveBackLink(std::unique_ptr<CShellLink>& link)
+{
+    SpareLink() = std::move(link);
+    link.reset();
 }
 
 } // namespace
@@ -65,11 +91,11 @@ void CShortcut::Process(const std::wstring& path, unsigned flags, std::wstring& 
     result.clear();
     m_strFile = path;
 
-    m_pLink = std::make_unique<CShellLink>();
+    m_pLink = TakeLink();
     HRESULT hr = m_pLink->Load(path, STGM_READWRITE_EXCLUSIVE_);
     if (FAILED(hr)) {
         result = LoadFailureText(hr);
-        m_pLink.reset();
+        GiveBackLink(m_pLink);
         return;
     }
 
@@ -85,7 +111,7 @@ void CShortcut::Process(const std::wstring& path, unsigned flags, std::wstring& 
     if (flags & PF_CHECK)
         Check(result, targetStatus);
 
-    m_pLink.reset();
+    GiveBackLink(m_pLink);
 }
 
 void CShortcut::Check(std::wstring& result, HRESULT targetStatus)
@@ -100,15 +126,15 @@ void CShortcut::Check(std::wstring& result, HRESULT targetStatus)
         result += LoadMessage(2219) + Marked(m_strTarget);
 
     if (m_nSearchFields & 4) {
-        std::wstring dir;
+        std::wstring& dir = m_strWorkDir;
         if (FAILED(m_pLink->GetWorkingDirectory(dir)))
             result += LoadMessage(2221);
         else if (!PathExists(dir, true))
             result += LoadMessage(2220) + Marked(dir);
-        m_strWorkDir = dir;
     }
 
-    std::wstring text;
+    // Only whether these can be read matters here; one buffer serves every file.
+    thread_local std::wstring text;
     if (FAILED(m_pLink->GetDescription(text)))
         result += LoadMessage(2222);
     if (FAILED(m_pLink->GetArguments(text)))

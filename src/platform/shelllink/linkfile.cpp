@@ -69,6 +69,24 @@ CLinkFile CLinkFile::NewLink()
     return f;
 }
 
+void CLinkFile::Reset()
+{
+    header = CLinkHeader{};
+    std::memcpy(header.clsid, kShellLinkClsid, 16);
+    header.linkFlags = linkflags::IsUnicode;
+    header.showCommand = 1;
+    idList.clear();
+    linkInfo.clear();
+    for (CLinkString& s : strings) {
+        s.present = false;
+        s.value.clear();
+        s.raw.clear();
+    }
+    blocks.clear();
+    tail.assign({0, 0, 0, 0});
+    damagedExtraData = false;
+}
+
 void CLinkFile::SetFlag(std::uint32_t flag, bool on)
 {
     if (on)
@@ -82,6 +100,16 @@ HRESULT CLinkFile::Parse(const std::uint8_t* data, std::size_t size)
     CByteView in(data, size);
     if (!data || size < kLinkHeaderSize || size > kMaxLinkFileSize)
         return E_FAIL;
+    idList.clear();
+    linkInfo.clear();
+    for (CLinkString& s : strings) {
+        s.present = false;
+        s.value.clear();
+        s.raw.clear();
+    }
+    blocks.clear();
+    tail.clear();
+    damagedExtraData = false;
     const std::uint8_t* p = data;
     header.headerSize = U32(p);
     if (header.headerSize != kLinkHeaderSize || std::memcmp(p + 4, kShellLinkClsid, 16) != 0)
@@ -105,7 +133,7 @@ HRESULT CLinkFile::Parse(const std::uint8_t* data, std::size_t size)
         std::uint16_t idSize = 0;
         if (!in.Get16(pos, idSize) || !in.Has(pos + 2, idSize))
             return E_FAIL;
-        idList = in.Copy(pos + 2, idSize);
+        idList.assign(data + pos + 2, data + pos + 2 + idSize);
         if (!IsWholeIdList(idList.data(), idList.size()))
             return E_FAIL;
         pos += 2 + idSize;
@@ -115,7 +143,7 @@ HRESULT CLinkFile::Parse(const std::uint8_t* data, std::size_t size)
         std::uint32_t infoSize = 0;
         if (!in.Get32(pos, infoSize) || infoSize < 4 || !in.Has(pos, infoSize))
             return E_FAIL;
-        linkInfo = in.Copy(pos, infoSize);
+        linkInfo.assign(data + pos, data + pos + infoSize);
         if (!Has(linkflags::ForceNoLinkInfo) && !IsWholeLinkInfo(linkInfo))
             return E_FAIL;
         pos += infoSize;
@@ -133,10 +161,12 @@ HRESULT CLinkFile::Parse(const std::uint8_t* data, std::size_t size)
             return E_FAIL;
         CLinkString& s = strings[i];
         s.present = true;
-        s.raw = in.Copy(pos, 2 + bytes);
+        s.raw.assign(data + pos, data + pos + 2 + bytes);
         // Some writers count a terminating NUL; the value ends at the first one.
-        s.value = unicode ? Utf16LeToWide(data + pos + 2, count)
-                          : LinkAnsiToWide(std::string_view(reinterpret_cast<const char*>(data + pos + 2), bytes));
+        if (unicode)
+            AssignUtf16Le(s.value, data + pos + 2, count);
+        else
+            s.value = LinkAnsiToWide(std::string_view(reinterpret_cast<const char*>(data + pos + 2), bytes));
         if (const std::size_t nul = s.value.find(L'\0'); nul != std::wstring::npos)
             s.value.resize(nul);
         pos += 2 + bytes;
@@ -146,17 +176,17 @@ HRESULT CLinkFile::Parse(const std::uint8_t* data, std::size_t size)
     while (pos < size) {
         std::uint32_t blockSize = 0;
         if (!in.Get32(pos, blockSize)) {
-            tail = in.Copy(pos, size - pos);  // a short terminal, kept as it was
+            tail.assign(data + pos, data + size);  // a short terminal, kept as it was
             return S_OK;
         }
         if (blockSize < 4) {
-            tail = in.Copy(pos, size - pos);
+            tail.assign(data + pos, data + size);
             return S_OK;
         }
         std::uint32_t signature = 0;
         if (blockSize < 8 || !in.Has(pos, blockSize) || !in.Get32(pos + 4, signature)) {
             damagedExtraData = true;
-            tail = {0, 0, 0, 0};
+            tail.assign({0, 0, 0, 0});
             return S_OK;
         }
         blocks.push_back({signature, in.Copy(pos, blockSize)});

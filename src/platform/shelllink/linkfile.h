@@ -84,9 +84,13 @@ struct CLinkFile {
 
     // A link with nothing in it yet: the header of a new link, Unicode strings.
     static CLinkFile NewLink();
+    // Makes this object what NewLink gives, keeping the memory its buffers hold.
+    void Reset();
 
     // S_OK, or E_FAIL for input that is not a shell link or whose structures before
     // the extra data are damaged.  Damage inside the extra data keeps the intact blocks.
+    // Whatever the object held before is replaced (on failure, partly: callers then
+    // start again from NewLink or Reset); its buffers are reused where they fit.
     HRESULT Parse(const std::uint8_t* data, std::size_t size);
     // Fails (E_INVALIDARG) only when a string no longer fits its 16-bit count.
     HRESULT Serialize(std::vector<std::uint8_t>& out) const;

@@ -26,6 +26,8 @@ HRESULT ReadLocked(const std::wstring& path, std::uint32_t mode, std::vector<std
     return hr == HR_INVALID_DATA ? E_FAIL : hr;
 }
 
+constexpr std::size_t kKeptReadBuffer = 256u << 10;
+
 bool EndsWithNoCase(const std::wstring& s, const std::wstring& suffix)
 {
     return s.size() >= suffix.size() && EqualsNoCase(s.substr(s.size() - suffix.size()), suffix);
@@ -36,6 +38,14 @@ bool EndsWithNoCase(const std::wstring& s, const std::wstring& suffix)
 CShellLink::CShellLink() : m_file(std::make_unique<CLinkFile>(CLinkFile::NewLink())) {}
 
 CShellLink::~CShellLink() = default;
+
+void CShellLink::Clear()
+{
+    m_file->Reset();
+    m_path.clear();
+    for (HRESULT& pending : m_hrPending)
+        pending = S_OK;
+}
 
 HRESULT CShellLink::Remember(int slot, HRESULT hr)
 {
@@ -53,16 +63,19 @@ HRESULT CShellLink::PendingFailure() const
 
 HRESULT CShellLink::Load(const std::wstring& path, std::uint32_t mode)
 {
-    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t>& data = m_bytes;
     HRESULT hr = mode == STGM_READ_ ? ReadWholeFile(path, data, kMaxLinkFileSize)
                                     : ReadLocked(path, mode, data);
     if (hr == HR_INVALID_DATA)
         hr = E_FAIL;  // far too large to be a link
     if (FAILED(hr)) {
-        *m_file = CLinkFile::NewLink();
+        m_file->Reset();
         return hr;
     }
     hr = LoadFromBytes(data.data(), data.size());
+    // Links are a few kilobytes: a buffer grown for some larger file is not kept.
+    if (data.capacity() > kKeptReadBuffer)
+        std::vector<std::uint8_t>().swap(data);
     if (SUCCEEDED(hr))
         m_path = path;
     return hr;
@@ -70,9 +83,9 @@ HRESULT CShellLink::Load(const std::wstring& path, std::uint32_t mode)
 
 HRESULT CShellLink::LoadFromBytes(const std::uint8_t* data, std::size_t size)
 {
-    CLinkFile parsed;
-    HRESULT hr = parsed.Parse(data, size);
-    *m_file = SUCCEEDED(hr) ? std::move(parsed) : CLinkFile::NewLink();
+    HRESULT hr = m_file->Parse(data, size);
+    if (FAILED(hr))
+        m_file->Reset();
     for (HRESULT& pending : m_hrPending)
         pending = S_OK;
     return hr;

@@ -41,6 +41,10 @@ public:
     CShellLink(const CShellLink&) = delete;
     CShellLink& operator=(const CShellLink&) = delete;
 
+    // Makes the object what a new one is (an empty link, no file), keeping the memory
+    // it holds for the next load.
+    void Clear();
+
     // IPersistFile
     HRESULT Load(const std::wstring& path, std::uint32_t mode);
     HRESULT Save(const std::wstring& path, bool remember);
@@ -87,7 +91,10 @@ private:
     HRESULT Remember(int slot, HRESULT hr);
     HRESULT PendingFailure() const;
 
+    // The link as parsed.  An object loaded again and again (one per file of a run)
+    // keeps the memory of its buffers from one file to the next.
     std::unique_ptr<CLinkFile> m_file;
+    std::vector<std::uint8_t> m_bytes;  // the file as last read
     std::wstring m_path;
     HRESULT m_hrPending[kSetCount] = {};
 };
