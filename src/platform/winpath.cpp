@@ -562,8 +562,9 @@ int CPathNamespace::Impl::LookUpListed(const CParsedPath& p, std::size_t count, 
     for (std::size_t i = 0; i < count; ++i) {
         const CListing* listing = Trusted(cur);
         if (!listing) {
-            if (i + 1 == count)
-                NoteMiss(cur);
+            // Whether the lookup ends in this folder or passes through it (a share's
+            // root on the way to its folders), it will likely be asked about again.
+            NoteMiss(cur);
             return -1;
         }
         const std::wstring_view comp = p.comps[i];
