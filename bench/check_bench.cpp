@@ -130,9 +130,9 @@ int main(int argc, char** argv)
         std::string root = "/tmp/qvbench-" + std::to_string(n);
         if (!std::filesystem::exists(root + "/done")) {
             std::filesystem::remove_all(root);
-            CTreeSpec spec;
-            spec.nLinks = n;
-            GenerateTree(root, L'B', spec);
+            CTreeShape shape;
+            shape.nLinks = n;
+            GenerateTree(root, L'B', shape);
             std::ofstream(root + "/done") << n;
         } else {
             MapTree(root, L'B');

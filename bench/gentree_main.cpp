@@ -10,12 +10,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: qv-gentree DIR N [SEED]\n");
         return 2;
     }
-    CTreeSpec spec;
-    spec.nLinks = std::atoi(argv[2]);
+    CTreeShape shape;
+    shape.nLinks = std::atoi(argv[2]);
     if (argc > 3)
-        spec.seed = static_cast<unsigned>(std::atoi(argv[3]));
-    CTreeStats s = GenerateTree(argv[1], L'B', spec);
+        shape.seed = static_cast<unsigned>(std::atoi(argv[3]));
+    CTreeStats s = GenerateTree(argv[1], L'B', shape);
     std::printf("%d links: %d valid, %d missing target, %d missing working folder, %d network, %d .url; %lld bytes\n",
-                spec.nLinks, s.nValid, s.nMissingTarget, s.nMissingWorkDir, s.nNetwork, s.nUrl, s.nBytes);
+                shape.nLinks, s.nValid, s.nMissingTarget, s.nMissingWorkDir, s.nNetwork, s.nUrl, s.nBytes);
     return 0;
 }

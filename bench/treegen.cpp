@@ -18,7 +18,7 @@ void MapTree(const std::string& hostRoot, wchar_t drive)
     CPathNamespace::Get().MapShare(L"\\\\BENCHSRV\\share", hostRoot + "/share");
 }
 
-CTreeStats GenerateTree(const std::string& hostRoot, wchar_t drive, const CTreeSpec& spec)
+CTreeStats GenerateTree(const std::string& hostRoot, wchar_t drive, const CTreeShape& shape)
 {
     CTreeStats stats;
     fs::create_directories(hostRoot + "/targets/bin");
@@ -32,12 +32,12 @@ CTreeStats GenerateTree(const std::string& hostRoot, wchar_t drive, const CTreeS
     MapTree(hostRoot, drive);
 
     const std::wstring root = std::wstring(1, drive) + L":\\";
-    std::mt19937 rng(spec.seed);
+    std::mt19937 rng(shape.seed);
     std::uniform_int_distribution<int> pick(0, 99), target(0, nTargets - 1);
 
-    for (int i = 0; i < spec.nLinks; ++i) {
+    for (int i = 0; i < shape.nLinks; ++i) {
         // Three folder levels: links/aNN/bNN/cNN with nPerFolder files in each.
-        int folder = i / spec.nPerFolder;
+        int folder = i / shape.nPerFolder;
         std::string rel = "links/a" + std::to_string(folder / 100) + "/b" + std::to_string((folder / 10) % 10) +
                           "/c" + std::to_string(folder % 10);
         fs::create_directories(hostRoot + "/" + rel);

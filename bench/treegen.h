@@ -4,7 +4,7 @@
 // targets and Internet shortcuts, over several folder levels.
 #include <string>
 
-struct CTreeSpec {
+struct CTreeShape {
     int nLinks = 20000;
     int nPerFolder = 100;
     unsigned seed = 1;
@@ -18,6 +18,6 @@ struct CTreeStats {
 // `hostRoot` receives links/ (the tree to check), targets/ (what valid links point
 // at) and share/ (a folder mapped as \\BENCHSRV\share).  The links name their
 // targets through drive `drive`, which the caller maps to hostRoot (and the share).
-CTreeStats GenerateTree(const std::string& hostRoot, wchar_t drive, const CTreeSpec& spec);
+CTreeStats GenerateTree(const std::string& hostRoot, wchar_t drive, const CTreeShape& shape);
 // Maps `drive` and \\BENCHSRV\share for a tree written by GenerateTree.
 void MapTree(const std::string& hostRoot, wchar_t drive);

@@ -10,7 +10,7 @@
 #include "platform/wstrings.h"
 #include "testutil.h"
 
-struct CLinkSpec {
+struct CLinkFields {
     std::wstring target;
     std::wstring workDir;
     std::wstring arguments;
@@ -35,18 +35,18 @@ protected:
     }
     void MakeFile(const std::string& rel, const std::string& bytes = "x") const { m_dir.WriteFile(rel, bytes); }
     void MakeDir(const std::string& rel) const { m_dir.MakeDir(rel); }
-    void MakeLink(const std::string& rel, const CLinkSpec& spec) const
+    void MakeLink(const std::string& rel, const CLinkFields& fields) const
     {
         std::string parent = rel.substr(0, rel.rfind('/') == std::string::npos ? 0 : rel.rfind('/'));
         if (!parent.empty())
             m_dir.MakeDir(parent);
         CShellLink link;
-        if (!spec.target.empty())
-            link.SetPath(spec.target);
-        link.SetWorkingDirectory(spec.workDir);
-        link.SetArguments(spec.arguments);
-        link.SetDescription(spec.description);
-        link.SetIconLocation(spec.icon, spec.iconIndex);
+        if (!fields.target.empty())
+            link.SetPath(fields.target);
+        link.SetWorkingDirectory(fields.workDir);
+        link.SetArguments(fields.arguments);
+        link.SetDescription(fields.description);
+        link.SetIconLocation(fields.icon, fields.iconIndex);
         ASSERT_GE(link.Save(Win(rel), true), 0) << rel;
         CPathNamespace::Get().InvalidateCache();
     }

@@ -53,9 +53,9 @@ protected:
         m_dir.WriteFile("icons/blue.ico", SmallIco());
     }
     // A link written through the codec with a hot key and show command as well.
-    void MakeFullLink(const std::string& rel, const CLinkSpec& spec, std::uint16_t hotkey, int show)
+    void MakeFullLink(const std::string& rel, const CLinkFields& fields, std::uint16_t hotkey, int show)
     {
-        MakeLink(rel, spec);
+        MakeLink(rel, fields);
         CShellLink link;
         ASSERT_EQ(link.Load(Win(rel), STGM_READ_), S_OK);
         link.SetHotkey(hotkey);
