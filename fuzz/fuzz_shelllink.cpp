@@ -1,6 +1,7 @@
 // libFuzzer target for the shell-link codec: any input loads or fails cleanly, every
 // getter works on what loaded, and what a setter wrote reads back.
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     link.SetDescription(args);
     link.SetArguments(text);
     link.SetWorkingDirectory(path);
-    link.SetIconLocation(raw, index + 1);
+    link.SetIconLocation(raw, index == INT_MAX ? 0 : index + 1);  // any other index than the one read
     link.SetHotkey(static_cast<std::uint16_t>(hotkey + 1));
     link.SetShowCmd(show == 3 ? 7 : 3);
     link.Resolve(SLR_ANY_MATCH_ | SLR_NO_UI_);
