@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -46,6 +47,9 @@ struct CCodePageState {
     std::mutex mutex;
     bool initialised = false;
     int codePage = 1252;
+    // Set once the code page is known to be Windows-1252, whose table needs no lock:
+    // every ANSI string of every link goes through AnsiToWide.
+    std::atomic<bool> plain1252{false};
     iconv_t toWide = reinterpret_cast<iconv_t>(-1);  // code page -> UTF-32LE
     iconv_t fromWide = reinterpret_cast<iconv_t>(-1);
 
@@ -63,6 +67,7 @@ struct CCodePageState {
         if (cp == 1252) {
             CloseHandles();
             codePage = 1252;
+            plain1252.store(initialised, std::memory_order_release);
             return true;
         }
         if (cp <= 0)
@@ -81,6 +86,7 @@ struct CCodePageState {
         toWide = to;
         fromWide = from;
         codePage = cp;
+        plain1252.store(false, std::memory_order_release);
         return true;
     }
     void Init()
@@ -90,6 +96,7 @@ struct CCodePageState {
         initialised = true;
         if (const char* v = std::getenv("QV_ANSI_CODEPAGE"); v && *v)
             Select(std::atoi(v));
+        plain1252.store(codePage == 1252, std::memory_order_release);
     }
 };
 
@@ -143,17 +150,21 @@ std::string WideToAnsi(const std::wstring& text)
 std::wstring AnsiToWide(std::string_view bytes)
 {
     CCodePageState& st = State();
-    std::lock_guard<std::mutex> lock(st.mutex);
-    st.Init();
-    std::wstring out;
-    if (st.codePage == 1252) {
-        out.resize(bytes.size());
+    auto from1252 = [bytes] {
+        std::wstring out(bytes.size(), L'\0');
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             const unsigned char b = static_cast<unsigned char>(bytes[i]);
             out[i] = (b >= 0x80 && b <= 0x9F) ? static_cast<wchar_t>(kCp1252High[b - 0x80]) : static_cast<wchar_t>(b);
         }
         return out;
-    }
+    };
+    if (st.plain1252.load(std::memory_order_acquire))
+        return from1252();
+    std::lock_guard<std::mutex> lock(st.mutex);
+    st.Init();
+    std::wstring out;
+    if (st.codePage == 1252)
+        return from1252();
     iconv(st.toWide, nullptr, nullptr, nullptr, nullptr);
     const wchar_t bad = st.codePage == 65001 ? L'\xFFFD' : L'?';
     std::vector<char> in(bytes.begin(), bytes.end());
@@ -191,6 +202,7 @@ void SetAnsiCodePage(int codePage)
     std::lock_guard<std::mutex> lock(st.mutex);
     st.initialised = true;
     st.Select(codePage);
+    st.plain1252.store(st.codePage == 1252, std::memory_order_release);
 }
 
 int GetAnsiCodePage()

@@ -46,6 +46,10 @@ TEST_F(CodePageTest, OtherCodePagesThroughIconv)
 
     SetAnsiCodePage(999999);  // unknown: the code page stays as it was
     EXPECT_EQ(65001, GetAnsiCodePage());
+
+    // Back to the built-in table: the very next conversion uses it.
+    SetAnsiCodePage(1252);
+    EXPECT_EQ(L"\x20AC\x00E9", AnsiToWide("\x80\xE9"));
 }
 
 } // namespace
