@@ -7,6 +7,7 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -1101,23 +1102,36 @@ int CPathNamespace::LookUpKnown(const std::wstring& winPath, bool& isDir) const
 
 namespace {
 
-// "X:\name\name": a drive path whose names are all there is to it, one backslash
-// apart, none of them "." or "..", nothing after the last.
-bool IsPlainDrivePath(const std::wstring& p)
+// Host path of "X:\name\name" under the host folder `root` of its drive, written as
+// the general way (parse, then join) writes it: for a path of ASCII names one
+// backslash apart, none of them "." or "..", nothing after the last.  False, with
+// `out` undefined, for any other path.
+bool TranslatePlainDrivePath(const std::wstring& p, const std::string& root, std::string& out)
 {
-    if (p.size() < 4 || !IsAsciiLetter(p[0]) || p[1] != L':' || p[2] != L'\\')
+    const std::size_t n = p.size();
+    if (n < 4)
         return false;
+    const bool slash = !root.empty() && root.back() == '/';
+    out.resize(root.size() + (slash ? 0 : 1) + (n - 3));
+    char* d = out.data();
+    d = std::copy(root.begin(), root.end(), d);
+    if (!slash)
+        *d++ = '/';
     std::size_t start = 3;
-    for (std::size_t i = 3; i <= p.size(); ++i) {
-        const wchar_t c = i < p.size() ? p[i] : L'\\';
-        if (c == L'/' || c == L'\0')
-            return false;
-        if (c != L'\\')
+    for (std::size_t i = 3; i <= n; ++i) {
+        const wchar_t c = i < n ? p[i] : L'\\';
+        if (c == L'\\') {
+            const std::size_t len = i - start;
+            if (len == 0 || (len == 1 && p[start] == L'.') || (len == 2 && p[start] == L'.' && p[start + 1] == L'.'))
+                return false;
+            if (i < n)
+                *d++ = '/';
+            start = i + 1;
             continue;
-        const std::size_t n = i - start;
-        if (n == 0 || (n == 1 && p[start] == L'.') || (n == 2 && p[start] == L'.' && p[start + 1] == L'.'))
+        }
+        if (c == L'/' || c == L'\0' || static_cast<std::uint32_t>(c) >= 0x80)
             return false;
-        start = i + 1;
+        *d++ = static_cast<char>(c);
     }
     return true;
 }
@@ -1127,23 +1141,17 @@ bool IsPlainDrivePath(const std::wstring& p)
 bool CPathNamespace::Translate(const std::wstring& winPath, std::string& hostPath) const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
-    if (IsPlainDrivePath(winPath)) {
-        // What the general way below gives for it, without taking it apart first.
+    if (winPath.size() >= 4 && IsAsciiLetter(winPath[0]) && winPath[1] == L':' && winPath[2] == L'\\') {
         auto it = m_impl->drives.find(UpperChar(winPath[0]));
         if (it == m_impl->drives.end())
             return false;
+        // The common case, what the general way below gives for it without taking
+        // the path apart first.
         std::string joined;
-        joined.reserve(it->second.size() + winPath.size() + 8);
-        joined = it->second;
-        if (joined.empty() || joined.back() != '/')
-            joined += '/';
-        const std::size_t from = joined.size();
-        AppendUtf8(joined, std::wstring_view(winPath).substr(3));
-        for (std::size_t i = from; i < joined.size(); ++i)
-            if (joined[i] == '\\')
-                joined[i] = '/';
-        hostPath = std::move(joined);
-        return true;
+        if (TranslatePlainDrivePath(winPath, it->second, joined)) {
+            hostPath = std::move(joined);
+            return true;
+        }
     }
     CParsedPath p(m_impl->spareComps);
     std::string joined;

@@ -91,8 +91,16 @@ void AssignUtf16Le(std::wstring& out, const std::uint8_t* data, std::size_t unit
 {
     out.resize(units);
     wchar_t* d = out.data();
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < units; ++i) {
+    // Up to the first surrogate (most strings hold none) every unit is a character.
+    std::size_t i = 0;
+    for (; i < units; ++i) {
+        const std::uint32_t u = data[2 * i] | (data[2 * i + 1] << 8);
+        if ((u & 0xF800) == 0xD800)
+            break;
+        d[i] = static_cast<wchar_t>(u);
+    }
+    std::size_t n = i;
+    for (; i < units; ++i) {
         std::uint32_t u = data[2 * i] | (data[2 * i + 1] << 8);
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
             std::uint32_t lo = data[2 * i + 2] | (data[2 * i + 3] << 8);

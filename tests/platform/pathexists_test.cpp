@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
 #include "platform/environment.h"
 #include "platform/winpath.h"
 #include "support/testutil.h"
@@ -52,6 +56,54 @@ TEST(PathExistsTest, BothFormsOverAFolderTree)
         EXPECT_EQ(c.fileOnly, PathExists(c.path, false)) << testing::PrintToString(std::wstring(c.path));
     }
     ClearEnvironmentOverrides();
+    ns.ResetToDefaults();
+}
+
+// A run asks about the same targets again and again: their folders are then listed
+// and watched, and answers are remembered.  None of that may hide a change made by
+// someone else, a folder that appears, or a drive mapped elsewhere.
+TEST(PathExistsTest, AnswersFollowChangesOnceFoldersAreWatched)
+{
+    CTempDir tmp;
+    tmp.WriteFile("apps/app.exe", "MZ");
+    CPathNamespace& ns = CPathNamespace::Get();
+    ns.Clear();
+    tmp.MapAsDrive(L'T');
+    const std::wstring app = L"T:\\apps\\app.exe", added = L"T:\\apps\\new.exe", deep = L"T:\\apps\\sub\\x.exe";
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(PathExists(app, false));
+        ASSERT_FALSE(PathExists(added, false));
+        ASSERT_FALSE(PathExists(deep, true));
+    }
+
+    tmp.WriteFile("apps/new.exe", "MZ");
+    EXPECT_TRUE(PathExists(added, false));
+    EXPECT_TRUE(PathExists(L"T:\\APPS\\NEW.EXE", false));
+    ASSERT_EQ(0, std::remove(tmp.HostPath("apps/app.exe").c_str()));
+    EXPECT_FALSE(PathExists(app, false));
+    tmp.WriteFile("apps/sub/x.exe", "MZ");
+    EXPECT_TRUE(PathExists(deep, true));
+    EXPECT_TRUE(PathExists(L"T:\\apps\\sub", true));
+    EXPECT_FALSE(PathExists(L"T:\\apps\\sub", false));
+
+    // Within a run the listings are trusted for a few milliseconds; a change is seen
+    // after that.
+    ns.SetTrustWindow(std::chrono::milliseconds(5));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(PathExists(added, false));
+    ASSERT_EQ(0, std::remove(tmp.HostPath("apps/new.exe").c_str()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(PathExists(added, false));
+    ns.SetTrustWindow(std::chrono::microseconds(0));
+
+    // The same drive letter over another folder: nothing is remembered from the old one.
+    CTempDir other;
+    other.WriteFile("apps/app.exe", "MZ");
+    ns.MapDrive(L'T', other.Host());
+    EXPECT_TRUE(PathExists(app, false));
+    EXPECT_FALSE(PathExists(deep, true));
+    ns.UnmapDrive(L'T');
+    EXPECT_FALSE(PathExists(app, false));
     ns.ResetToDefaults();
 }
 

@@ -149,6 +149,47 @@ TEST_F(WinPathTest, ResolveForCreateKeepsExistingSpellingOrTheNewName)
     EXPECT_FALSE(ns.ResolveForCreate(L"C:\\", host));
 }
 
+// Translate names the host path a Windows path spells, without looking: the plain
+// form ("C:\name\name") takes a shortcut of its own, which must give what the general
+// way gives.
+TEST_F(WinPathTest, TranslateSpellsTheHostPathOfEveryForm)
+{
+    ns.MapDrive(L'Z', "/");
+    const std::string c = tmp.HostPath("c");
+    struct Case {
+        const wchar_t* path;
+        const char* expected;  // null: no host path
+    } cases[] = {
+        {L"C:\\Links\\A.lnk", "/Links/A.lnk"},
+        {L"c:\\LINKS\\a.LNK", "/LINKS/a.LNK"},
+        {L"C:\\Links\\x.\\...\\y ", "/Links/x./.../y "},
+        {L"C:\\Links\\\\A.lnk", "/Links/A.lnk"},
+        {L"C:\\Links\\.\\A.lnk", "/Links/A.lnk"},
+        {L"C:\\Links\\..\\A.lnk", "/A.lnk"},
+        {L"C:\\Links\\", "/Links"},
+        {L"C:/Links/A.lnk", "/Links/A.lnk"},
+        {L"C:\\\u00C4rger\\\u65E5.lnk", "/\xC3\x84rger/\xE6\x97\xA5.lnk"},
+        {L"C:\\", ""},
+        {L"C:", ""},
+        {L"D:\\Links\\A.lnk", nullptr},
+    };
+    for (const auto& t : cases) {
+        std::string host;
+        const bool ok = ns.Translate(t.path, host);
+        if (t.expected) {
+            EXPECT_TRUE(ok) << testing::PrintToString(std::wstring(t.path));
+            EXPECT_EQ(c + t.expected, host) << testing::PrintToString(std::wstring(t.path));
+        } else {
+            EXPECT_FALSE(ok) << testing::PrintToString(std::wstring(t.path));
+        }
+    }
+    std::string host;
+    ASSERT_TRUE(ns.Translate(L"Z:\\tmp\\x", host));
+    EXPECT_EQ("/tmp/x", host);
+    ASSERT_TRUE(ns.Translate(L"Z:\\", host));
+    EXPECT_EQ("/", host);
+}
+
 TEST_F(WinPathTest, CachedListingsNoticeChangedFolders)
 {
     AgeFolder("c/Links");
