@@ -99,9 +99,7 @@ void CShortcut::Process(const std::wstring& path, unsigned flags, std::wstring& 
         return;
     }
 
-    std::wstring target;
-    HRESULT targetStatus = m_pLink->GetPath(target, SLGP_UNCPRIORITY_);
-    m_strTarget = target;
+    HRESULT targetStatus = m_pLink->GetPath(m_strTarget, SLGP_UNCPRIORITY_);
 
     if ((flags & PF_FIND) && targetStatus >= 0) {
         static const std::vector<std::wstring> none;

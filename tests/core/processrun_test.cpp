@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <map>
 
 #include "linkfixture.h"
@@ -85,6 +86,29 @@ TEST_F(ProcessRunTest, CheckReportsBrokenShortcutsFileByFile)
     EXPECT_EQ(run.m_nReportedFiles, 3);
     EXPECT_TRUE(run.IsIdle());
     EXPECT_EQ(host.label, L"Search Res&ults:");
+}
+
+// The label above the list counts down the files; it is set when its percentage
+// changes (and every few tens of milliseconds), not formatted anew for every file.
+TEST_F(ProcessRunTest, TheLabelCountsDownWithoutAnUpdatePerFile)
+{
+    for (int i = 0; i < 300; ++i)
+        MakeLink("many/l" + std::to_string(i) + ".lnk", {app, Win("work"), L"", app});
+    run.m_process.m_strPath = Win("many") + L"\\";
+    run.OnCheck();
+    ASSERT_GE(host.labels.size(), 2u);
+    EXPECT_EQ(host.labels.front(), L"300 files to process (0% done)");
+    EXPECT_EQ(host.labels.back(), L"Search Res&ults:");
+    EXPECT_LT(host.labels.size(), 300u);
+    long lastLeft = 301;
+    for (std::size_t i = 0; i + 1 < host.labels.size(); ++i) {
+        long left = -1, percent = -1;
+        ASSERT_EQ(2, std::swscanf(host.labels[i].c_str(), L"%ld files to process (%ld%% done)", &left, &percent))
+            << testing::PrintToString(host.labels[i]);
+        EXPECT_LT(left, lastLeft);
+        EXPECT_EQ(percent, (300 - left) * 100 / 300);
+        lastLeft = left;
+    }
 }
 
 TEST_F(ProcessRunTest, ShowAllReportsEveryShortcut)

@@ -14,7 +14,12 @@ public:
     void WriteControls(const CProcessInfo& p) override { controlsPaths.push_back(p.m_strPath); }
     void AddRecentPath(const std::wstring& path) override { recentPaths.push_back(path); }
     void SetPathText(const std::wstring& path) override { pathText = path; }
-    void SetResultsLabel(const std::wstring& text) override { label = text; ++labelUpdates; }
+    void SetResultsLabel(const std::wstring& text) override
+    {
+        label = text;
+        labels.push_back(text);
+        ++labelUpdates;
+    }
     void ShowMessage(const std::wstring& text) override { messages.push_back(text); }
     void PostCommand(ERunCommand command) override { posted.push_back(command); }
     EChangePathsResult ShowChangePaths(CChangePathsValues& values) override
@@ -40,5 +45,6 @@ public:
     std::vector<std::wstring> controlsPaths, recentPaths, messages, asked;
     std::vector<ERunCommand> posted;
     std::wstring pathText, label;
+    std::vector<std::wstring> labels;  // every text the label was given, in order
     int labelUpdates = 0;
 };

@@ -186,4 +186,62 @@ TEST_F(ShellLinkCorpus, CutExtraDataKeepsWhatIsIntact)
                      saved[saved.size() - 4]);
 }
 
+// Everything the object tells about the link it holds, as one text.
+std::wstring Everything(const CShellLink& link)
+{
+    std::wstring out, text;
+    int number = 0;
+    std::uint16_t hotkey = 0;
+    for (std::uint32_t flags : {0u, SLGP_UNCPRIORITY_, SLGP_RAWPATH_}) {
+        out += std::to_wstring(link.GetPath(text, flags)) + L"|" + text + L"\n";
+    }
+    link.GetWorkingDirectory(text);
+    out += text + L"\n";
+    link.GetDescription(text);
+    out += text + L"\n";
+    link.GetArguments(text);
+    out += text + L"\n";
+    link.GetIconLocation(text, number);
+    out += text + L"," + std::to_wstring(number) + L"\n";
+    out += std::to_wstring(link.GetIconLocationForExtract(GIL_OPENICON_, text, number)) + L"|" + text + L"," +
+           std::to_wstring(number) + L"\n";
+    link.GetHotkey(hotkey);
+    link.GetShowCmd(number);
+    out += std::to_wstring(hotkey) + L"," + std::to_wstring(number) + L"\n";
+    CLinkDetails d = link.Details();
+    out += d.localPath + L"|" + d.networkPath + L"|" + d.idListPath + L"|" + d.relativePath + L"|" + d.envTarget +
+           L"|" + std::to_wstring(d.linkFlags) + L"|" + std::to_wstring(d.fileAttributes) + L"|" +
+           std::to_wstring(d.fileSize) + L"|" + std::to_wstring(d.writeTime) + L"\n";
+    for (std::uint32_t sig : d.blockSignatures)
+        out += std::to_wstring(sig) + L" ";
+    std::vector<std::uint8_t> bytes = link.SaveToBytes();
+    out += L"\n" + std::to_wstring(bytes.size()) + L":";
+    for (std::uint8_t b : bytes)
+        out += static_cast<wchar_t>(b);
+    return out;
+}
+
+// A run loads file after file into one link object, reusing its buffers: what it
+// then holds must be the last file alone, nothing left over from those before,
+// whether they were richer, poorer or no link at all.
+TEST_F(ShellLinkCorpus, OneObjectLoadedAgainHoldsOnlyTheLastFile)
+{
+    std::vector<std::string> files = CorpusFiles("lnk");
+    for (const std::string& bad : CorpusFiles("bad"))
+        files.push_back(bad);
+    std::vector<std::string> order = files;
+    order.insert(order.end(), files.rbegin(), files.rend());
+
+    CShellLink reused;
+    for (const std::string& file : order) {
+        SCOPED_TRACE(BaseName(file));
+        std::vector<std::uint8_t> bytes = ReadHostFile(file);
+        CShellLink fresh;
+        EXPECT_EQ(fresh.LoadFromBytes(bytes.data(), bytes.size()), reused.LoadFromBytes(bytes.data(), bytes.size()));
+        EXPECT_EQ(Everything(fresh), Everything(reused));
+    }
+    reused.Clear();
+    EXPECT_EQ(Everything(CShellLink()), Everything(reused));
+}
+
 }  // namespace
