@@ -370,21 +370,11 @@ HRESULT CUrlFile::Load(const std::wstring& path, std::uint32_t mode)
                                                  CWinFile::typeBinary);
         if (FAILED(hr))
             return hr;
-        std::uint8_t buf[16384];
-        for (;;) {
-            long long got = m_impl->lock.Read(buf, sizeof buf);
-            if (got < 0) {
-                hr = m_impl->lock.LastError();
-                m_impl->lock.Close();
-                return FAILED(hr) ? hr : E_FAIL;
-            }
-            if (got == 0)
-                break;
-            if (data.size() + static_cast<std::size_t>(got) > kMaxFileBytes) {
-                m_impl->lock.Close();
-                return HR_INVALID_DATA;
-            }
-            data.insert(data.end(), buf, buf + got);
+        // Read to the end; a regular file's short read is its end, without asking again.
+        hr = m_impl->lock.ReadAll(data, kMaxFileBytes);
+        if (FAILED(hr)) {
+            m_impl->lock.Close();
+            return hr;
         }
     } else {
         HRESULT hr = ReadWholeFile(path, data, kMaxFileBytes);
