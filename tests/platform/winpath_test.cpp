@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -188,6 +189,24 @@ TEST_F(WinPathTest, TranslateSpellsTheHostPathOfEveryForm)
     EXPECT_EQ("/tmp/x", host);
     ASSERT_TRUE(ns.Translate(L"Z:\\", host));
     EXPECT_EQ("/", host);
+}
+
+// A relative path is taken from the current folder.  When that folder's Windows name
+// itself reads as no absolute path (a share named like the "\\?\" prefix), the lookup
+// fails instead of taking the current folder again and again.
+TEST_F(WinPathTest, ARelativePathUnderAPrefixLikeShareFails)
+{
+    ns.MapShare(L"\\\\?\\odd", tmp.HostPath("c/Links"));
+    char before[4096];
+    ASSERT_NE(nullptr, getcwd(before, sizeof before));
+    ASSERT_EQ(0, chdir(tmp.HostPath("c/Links").c_str()));
+    std::string host;
+    const bool resolved = ns.Resolve(L"A.lnk", host);
+    bool isDir = false;
+    const int known = ns.LookUpKnown(L"A.lnk", isDir);
+    ASSERT_EQ(0, chdir(before));
+    EXPECT_FALSE(resolved);
+    EXPECT_EQ(-1, known);
 }
 
 TEST_F(WinPathTest, CachedListingsNoticeChangedFolders)
