@@ -1,7 +1,7 @@
 #include "app/processinfo.h"
 
 #include "platform/profile.h"
-#include "platform/specialfolders.h"
+#include "platform/shellfolders.h"
 
 namespace {
 const wchar_t* const kSettings = L"Settings";

@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/specialfolders.h"
+#include "platform/shellfolders.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
 

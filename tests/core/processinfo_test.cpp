@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/profile.h"
-#include "platform/specialfolders.h"
+#include "platform/shellfolders.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
 #include "support/testutil.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/specialfolders.h"
+#include "platform/shellfolders.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
 #include "support/testutil.h"
