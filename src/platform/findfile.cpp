@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/mountinfo.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
 
@@ -297,33 +298,8 @@ bool IsPseudoFsMagic(unsigned long type)
 std::map<dev_t, std::string> ReadMountTypes()
 {
     std::map<dev_t, std::string> out;
-    std::ifstream mi("/proc/self/mountinfo");
-    std::string line;
-    while (std::getline(mi, line)) {
-        std::vector<std::string> f;
-        std::size_t i = 0;
-        while (i < line.size()) {
-            std::size_t j = line.find(' ', i);
-            if (j == std::string::npos)
-                j = line.size();
-            f.push_back(line.substr(i, j - i));
-            i = j + 1;
-        }
-        if (f.size() < 3)
-            continue;
-        std::size_t dash = 0;
-        for (std::size_t k = 6; k < f.size(); ++k)
-            if (f[k] == "-") {
-                dash = k;
-                break;
-            }
-        if (dash == 0 || dash + 1 >= f.size())
-            continue;
-        unsigned maj = 0, min = 0;
-        if (std::sscanf(f[2].c_str(), "%u:%u", &maj, &min) != 2)
-            continue;
-        out[makedev(maj, min)] = f[dash + 1];
-    }
+    for (const CMountEntry& m : ReadMountInfo())
+        out[makedev(m.major, m.minor)] = m.fsType;
     return out;
 }
 

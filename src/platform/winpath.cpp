@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/mountinfo.h"
 #include "platform/profile.h"
 #include "platform/wstrings.h"
 
@@ -206,23 +207,6 @@ bool IsNonFixedFs(long type)
     default:
         return false;
     }
-}
-
-// "\040" style escapes of /proc/self/mountinfo fields.
-std::string UnescapeMountField(const std::string& s)
-{
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 3 < s.size() &&
-            s[i + 1] >= '0' && s[i + 1] <= '7' && s[i + 2] >= '0' && s[i + 2] <= '7' &&
-            s[i + 3] >= '0' && s[i + 3] <= '7') {
-            out += static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
-            i += 3;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -817,33 +801,13 @@ void CPathNamespace::ResetToDefaults()
     }
 
     // SMB/CIFS mounts become the shares they mount.
-    std::ifstream mi("/proc/self/mountinfo");
-    std::string line;
-    while (std::getline(mi, line)) {
-        std::vector<std::string> f;
-        std::size_t i = 0;
-        while (i < line.size()) {
-            std::size_t j = line.find(' ', i);
-            if (j == std::string::npos)
-                j = line.size();
-            f.push_back(line.substr(i, j - i));
-            i = j + 1;
-        }
-        std::size_t dash = 0;
-        for (std::size_t k = 6; k < f.size(); ++k)
-            if (f[k] == "-") {
-                dash = k;
-                break;
-            }
-        if (dash == 0 || dash + 2 >= f.size() || f.size() < 5)
+    for (const CMountEntry& m : ReadMountInfo()) {
+        if (m.fsType != "cifs" && m.fsType != "smb3" && m.fsType != "smbfs")
             continue;
-        const std::string& fstype = f[dash + 1];
-        if (fstype != "cifs" && fstype != "smb3" && fstype != "smbfs")
-            continue;
-        std::string source = UnescapeMountField(f[dash + 2]);
-        std::string mountPoint = UnescapeMountField(f[4]);
+        const std::string& source = m.source;
+        const std::string& mountPoint = m.mountPoint;
         std::wstring server, share;
-        if (f[3] == "/" && SplitUnc(Utf8ToWide(source), server, share)) {
+        if (m.root == "/" && SplitUnc(Utf8ToWide(source), server, share)) {
             std::wstring unc = L"\\\\" + server + L"\\" + share;
             if (m_impl->shares.count(UpperCase(unc)) == 0)
                 MapShare(unc, mountPoint);
