@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwnd/processrun.h"
+#include "run/processrun.h"
 #include "results/resultslist.h"
 #include "shortcut/processflags.h"
 #include "treegen.h"

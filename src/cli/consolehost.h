@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "mainwnd/runhost.h"
+#include "run/runhost.h"
 #include "results/resultslist.h"
 
 class CConsoleHost : public IRunHost, public IResultsView {

@@ -9,7 +9,7 @@
 #include "cli/cliargs.h"
 #include "cli/consolehost.h"
 #include "cli/infocommand.h"
-#include "mainwnd/processrun.h"
+#include "run/processrun.h"
 #include "platform/profile.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"

@@ -12,8 +12,8 @@
 
 #include "app/recentpaths.h"
 #include "app/settings.h"
-#include "mainwnd/processrun.h"
-#include "mainwnd/runhost.h"
+#include "run/processrun.h"
+#include "run/runhost.h"
 
 class CFsToolBar;
 class CPathCombo;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "linkfixture.h"
-#include "mainwnd/processrun.h"
+#include "run/processrun.h"
 #include "platform/shelllink/shelllink.h"
 #include "results/resultslist.h"
 #include "runhostfake.h"

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "linkfixture.h"
-#include "mainwnd/processrun.h"
+#include "run/processrun.h"
 #include "platform/codepage.h"
 #include "results/resultslist.h"
 #include "runhostfake.h"

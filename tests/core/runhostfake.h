@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/processinfo.h"
-#include "mainwnd/runhost.h"
+#include "run/runhost.h"
 
 class CFakeRunHost : public IRunHost {
 public:

@@ -10,7 +10,7 @@
 
 #include "app/cmdlineoptions.h"
 #include "app/processinfo.h"
-#include "mainwnd/runhost.h"
+#include "run/runhost.h"
 
 class CSearchListModel;
 

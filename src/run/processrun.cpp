@@ -1,4 +1,4 @@
-#include "mainwnd/processrun.h"
+#include "run/processrun.h"
 
 #include <chrono>
 
