@@ -10,6 +10,7 @@ PACKAGES=(
   xvfb xauth xfonts-base gettext imagemagick xdotool
   liblnk-utils
   clang-14 libclang-rt-14-dev
+  perl man-db desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl dpkg-dev file
 )
 
 missing=()

@@ -251,7 +251,16 @@ wxString AppDataDir()
 {
     if (!DataDirOverride().empty())
         return DataDirOverride();
-    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+    // In the build tree the data lies beside the program; installed, the program is in
+    // <prefix>/bin and its data in <prefix>/share/quorvel.
+    const wxString exeDir = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+    if (wxFileName(exeDir + "/help", "quorvel.hhp").FileExists())
+        return exeDir;
+    wxFileName shared(exeDir + "/../share/quorvel", wxString());
+    shared.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    if (shared.DirExists())
+        return shared.GetPath();
+    return exeDir;
 }
 
 void SetAppDataDir(const wxString& dir) { DataDirOverride() = dir; }

@@ -43,8 +43,9 @@ std::wstring CommandPrompt(unsigned command);
 std::wstring CommandTooltip(unsigned command);
 std::wstring CommandButtonText(unsigned command);
 
-// The folder that holds the program and its data (help book, language catalogs):
-// the executable's folder unless set (tests point it at the build's program folder).
+// The folder that holds the program's data (help book, language catalogs): the
+// executable's folder in the build tree, <prefix>/share/quorvel when installed,
+// unless set (tests point it at the build's program folder).
 wxString AppDataDir();
 void SetAppDataDir(const wxString& dir);
 

@@ -68,6 +68,10 @@ wxString CLanguageModule::FindCatalog(const wxString& dir, const wxString& langu
         file.AppendDir(name);
         if (file.FileExists())
             return file.GetFullPath();
+        // Installed: <prefix>/share/locale/<lang>/LC_MESSAGES beside <prefix>/share/quorvel.
+        wxFileName installed(dir + "/../locale/" + name + "/LC_MESSAGES", kFileName);
+        if (installed.FileExists())
+            return installed.GetFullPath();
     }
     return wxString();
 }

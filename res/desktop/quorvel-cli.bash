@@ -1,0 +1,46 @@
+# bash completion for quorvel-cli
+_quorvel_cli()
+{
+    local cur prev
+    COMPREPLY=()
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD-1]}
+
+    case "$prev" in
+        --profile)
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return 0
+            ;;
+        --map)
+            return 0
+            ;;
+    esac
+
+    case "$cur" in
+        --*)
+            COMPREPLY=($(compgen -W "--info --json --profile --map --yes --dry-run --help --" -- "$cur"))
+            ;;
+        /p*|/o*|/f*)
+            # The value follows the letter directly: complete the path after it.
+            local flag=${cur:0:2} rest=${cur:2}
+            local IFS=$'\n'
+            COMPREPLY=($(compgen -f -- "$rest"))
+            COMPREPLY=("${COMPREPLY[@]/#/$flag}")
+            compopt -o filenames 2>/dev/null
+            ;;
+        /*)
+            if [ ${#cur} -le 1 ]; then
+                COMPREPLY=($(compgen -W "/c /d /q /t /n /p /s /r /o /f" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -f -- "$cur"))
+            fi
+            ;;
+        *)
+            local IFS=$'\n'
+            COMPREPLY=($(compgen -f -- "$cur"))
+            compopt -o filenames 2>/dev/null
+            ;;
+    esac
+    return 0
+}
+complete -F _quorvel_cli quorvel-cli
