@@ -47,6 +47,8 @@ bool CConsoleHost::ReadControls(CProcessInfo&)
 
 void CConsoleHost::ShowMessage(const std::wstring& text)
 {
+    // Report lines are buffered: what was reported before the message comes first.
+    m_out.flush();
     m_err << WideToUtf8(text) << std::endl;
 }
 
@@ -57,6 +59,7 @@ EChangePathsResult CConsoleHost::ShowChangePaths(CChangePathsValues&)
 
 EReplAnswer CConsoleHost::ConfirmReplace(const std::wstring& file, const std::wstring& prompt)
 {
+    m_out.flush();
     if (m_bYes)
         return EReplAnswer::ReplaceThis;
     if (!m_bInteractive) {
@@ -96,5 +99,6 @@ void CConsoleHost::OnInserted(int index, int count)
         m_results.ToPlainText(line);
         m_out << WideToUtf8(line) << '\n';
     }
-    m_out.flush();
+    // No flush per line: a write per reported line costs more than the line itself.
+    // The stream is flushed before every message and prompt, and at the end.
 }

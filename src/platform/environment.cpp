@@ -127,6 +127,19 @@ std::optional<std::wstring> StandardVariable(const std::wstring& upper)
     return std::nullopt;
 }
 
+// The run-scoped memory of looked-up values (see CEnvironmentCache); empty optional:
+// the name is not defined.
+struct CRunCache {
+    int depth = 0;
+    std::map<std::wstring, std::optional<std::wstring>> values;  // key: UPPER(name)
+};
+
+CRunCache& RunCache()
+{
+    static CRunCache cache;
+    return cache;
+}
+
 // Bounds of the expansion: the rounds a text may take beyond one per reference it
 // holds, and the longest text the system's environment block allows.
 constexpr int kExtraRounds = 32;
@@ -134,11 +147,10 @@ constexpr std::size_t kMaxExpandedLength = 32767;
 
 } // namespace
 
-bool GetEnvironmentVar(const std::wstring& name, std::wstring& value)
+namespace {
+
+bool LookUpVariable(const std::wstring& name, const std::wstring& upper, std::wstring& value)
 {
-    if (name.empty() || name.find(L'=') != std::wstring::npos || name.find(L'\0') != std::wstring::npos)
-        return false;
-    std::wstring upper = UpperCase(name);
     auto& ov = Overrides();
     if (auto it = ov.find(upper); it != ov.end()) {
         value = it->second;
@@ -157,15 +169,52 @@ bool GetEnvironmentVar(const std::wstring& name, std::wstring& value)
     return false;
 }
 
+} // namespace
+
+bool GetEnvironmentVar(const std::wstring& name, std::wstring& value)
+{
+    if (name.empty() || name.find(L'=') != std::wstring::npos || name.find(L'\0') != std::wstring::npos)
+        return false;
+    std::wstring upper = UpperCase(name);
+    CRunCache& cache = RunCache();
+    if (cache.depth == 0)
+        return LookUpVariable(name, upper, value);
+    auto it = cache.values.find(upper);
+    if (it == cache.values.end()) {
+        std::wstring found;
+        std::optional<std::wstring> entry;
+        if (LookUpVariable(name, upper, found))
+            entry = std::move(found);
+        it = cache.values.emplace(std::move(upper), std::move(entry)).first;
+    }
+    if (!it->second)
+        return false;
+    value = *it->second;
+    return true;
+}
+
+CEnvironmentCache::CEnvironmentCache() { ++RunCache().depth; }
+
+CEnvironmentCache::~CEnvironmentCache()
+{
+    if (--RunCache().depth == 0)
+        RunCache().values.clear();
+}
+
 void SetEnvironmentOverride(const std::wstring& name, const std::wstring& value)
 {
+    RunCache().values.clear();
     if (value.empty())
         Overrides().erase(UpperCase(name));
     else
         Overrides()[UpperCase(name)] = value;
 }
 
-void ClearEnvironmentOverrides() { Overrides().clear(); }
+void ClearEnvironmentOverrides()
+{
+    RunCache().values.clear();
+    Overrides().clear();
+}
 
 bool ExpandEnvironmentRefs(std::wstring& text)
 {

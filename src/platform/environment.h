@@ -14,3 +14,17 @@ void ClearEnvironmentOverrides();
 
 // Expands %NAME% references in place.  True when the text changed (ignoring case).
 bool ExpandEnvironmentRefs(std::wstring& text);
+
+// While one of these lives, each variable's value is worked out once and remembered.
+// A processing run holds one: the environment, the drive table and the special
+// folders do not change under it, and working out a standard variable means turning
+// host folders into Windows paths (a realpath per folder) for every shortcut that
+// names %SystemRoot% or %USERPROFILE%.  Nested scopes share the outermost one's
+// memory; an override set meanwhile forgets it.
+class CEnvironmentCache {
+public:
+    CEnvironmentCache();
+    ~CEnvironmentCache();
+    CEnvironmentCache(const CEnvironmentCache&) = delete;
+    CEnvironmentCache& operator=(const CEnvironmentCache&) = delete;
+};

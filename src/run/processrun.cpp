@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "app/pathnormalizer.h"
 #include "enum/filelist.h"
+#include "platform/environment.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
 #include "results/clipfile.h"
@@ -133,6 +134,7 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
         CTrustWindow() { CPathNamespace::Get().SetTrustWindow(std::chrono::milliseconds(5)); }
         ~CTrustWindow() { CPathNamespace::Get().SetTrustWindow(std::chrono::microseconds(0)); }
     } trust;
+    CEnvironmentCache environment;
     m_results.ResetContent();
     m_bIdle = 0;
 

@@ -114,6 +114,38 @@ TEST_F(EnvironmentTest, ProcessEnvironmentWinsAndNamesIgnoreCase)
     EXPECT_FALSE(GetEnvironmentVar(L"", v));
 }
 
+// A run remembers what it looked up, undefined names included, and forgets it all when
+// it ends or an override changes: nothing stale outlives the run.
+TEST_F(EnvironmentTest, RunCacheRemembersWithinTheRunOnly)
+{
+    std::wstring v;
+    {
+        CScopedEnv own("QV_RUN_VAR", "first");
+        CEnvironmentCache run;
+        CEnvironmentCache nested;  // a script step inside a run
+        ASSERT_TRUE(GetEnvironmentVar(L"qv_run_var", v));
+        EXPECT_EQ(L"first", v);
+        EXPECT_FALSE(GetEnvironmentVar(L"QV_RUN_LATER", v));
+        setenv("QV_RUN_VAR", "second", 1);
+        setenv("QV_RUN_LATER", "now", 1);
+        ASSERT_TRUE(GetEnvironmentVar(L"QV_RUN_VAR", v));
+        EXPECT_EQ(L"first", v);
+        EXPECT_FALSE(GetEnvironmentVar(L"QV_RUN_LATER", v));
+        SetEnvironmentOverride(L"QVA", L"C:\\Y");
+        std::wstring text = L"%QVA%";
+        ExpandEnvironmentRefs(text);
+        EXPECT_EQ(L"C:\\Y", text);
+        ASSERT_TRUE(GetEnvironmentVar(L"QV_RUN_VAR", v));
+        EXPECT_EQ(L"second", v);
+        ASSERT_TRUE(GetEnvironmentVar(L"QV_RUN_VAR", v));
+        setenv("QV_RUN_VAR", "third", 1);
+    }
+    ASSERT_TRUE(GetEnvironmentVar(L"QV_RUN_LATER", v));
+    EXPECT_EQ(L"now", v);
+    unsetenv("QV_RUN_LATER");
+    EXPECT_FALSE(GetEnvironmentVar(L"QV_RUN_VAR", v));
+}
+
 TEST_F(EnvironmentTest, StandardVariablesFollowTheHostWithoutWine)
 {
     tmp.MakeDir("home/ann");
