@@ -1,8 +1,14 @@
-// A Check over a generated tree of shortcuts, against a floor measured in the same
-// run: walking the same tree and reading the same bytes.  Prints the ratio, files per
-// second and the process's peak memory.
+// A Check over a tree of shortcuts, against a floor measured in the same run: walking
+// the same tree and reading the same bytes.  Prints the ratio, files per second and
+// the process's peak memory.  Two trees: "real", copies of the real-world samples in
+// ../shared/corpus (what real systems wrote: unmapped drives, profile folders,
+// unknown servers), checked with the default drive table; and "ours", links written
+// by our own codec onto a mapped drive.
 //
-//   check_bench [N ...]          (default: 20000 100000)
+//   check_bench [--cold] [--real|--ours] [N ...]      (default: both trees, 20000 100000)
+//
+// --cold drops the page cache before every timed pass (needs root); without it the
+// tree is read once first and every pass finds it cached.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,6 +24,7 @@
 #include <vector>
 
 #include "run/processrun.h"
+#include "platform/winpath.h"
 #include "results/resultslist.h"
 #include "shortcut/processflags.h"
 #include "treegen.h"
@@ -101,13 +108,23 @@ CResult TimeFloor(const std::string& root)
     return r;
 }
 
-CResult TimeCheck()
+bool DropCaches()
+{
+    sync();
+    FILE* f = std::fopen("/proc/sys/vm/drop_caches", "w");
+    if (!f)
+        return false;
+    const bool ok = std::fputs("3\n", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+CResult TimeCheck(const std::wstring& path)
 {
     CResult r;
     CBenchHost host;
     CSearchListModel results;
     CProcessRun run(host, results);
-    run.m_process.m_strPath = L"B:\\links\\";
+    run.m_process.m_strPath = path;
     run.m_process.m_bSubdirs = 1;
     Measure(r, [&] { run.ProcessFiles(PF_CHECK, nullptr, nullptr); });
     r.lines = results.GetCount();
@@ -119,39 +136,82 @@ CResult TimeCheck()
 int main(int argc, char** argv)
 {
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
+    bool cold = false, real = true, ours = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--cold")
+            cold = true;
+        else if (a == "--real")
+            ours = false;
+        else if (a == "--ours")
+            real = false;
+        else
+            sizes.push_back(std::atoi(argv[i]));
+    }
     if (sizes.empty())
         sizes = {20000, 100000};
+    if (cold && !DropCaches()) {
+        std::printf("cannot drop the page cache here (not root?): measuring warm\n");
+        cold = false;
+    }
+    const char* corpus = std::getenv("QV_CORPUS");
+    const std::string corpusDir = corpus ? corpus : "../shared/corpus";
 
-    std::printf("%-8s %10s %10s %7s %12s %8s   %s\n", "links", "floor s", "check s", "ratio", "files/s", "lines",
-                "(user+sys CPU s: floor / check)");
+    std::printf("%-5s %-8s %10s %10s %7s %12s %8s   %s\n", "tree", "links", "floor s", "check s", "ratio", "files/s",
+                "lines", "(user+sys CPU s: floor / check)");
     for (int n : sizes) {
-        std::string root = "/tmp/qvbench-" + std::to_string(n);
-        if (!std::filesystem::exists(root + "/done")) {
-            std::filesystem::remove_all(root);
-            CTreeShape shape;
-            shape.nLinks = n;
-            GenerateTree(root, L'B', shape);
-            std::ofstream(root + "/done") << n;
-        } else {
-            MapTree(root, L'B');
+        for (int kind = 0; kind < 2; ++kind) {
+            if ((kind == 0 && !real) || (kind == 1 && !ours))
+                continue;
+            std::string root = std::string(kind == 0 ? "/tmp/qvbench-real-" : "/tmp/qvbench-") + std::to_string(n);
+            std::wstring path;
+            if (kind == 0) {
+                if (!std::filesystem::exists(root + "/done")) {
+                    std::filesystem::remove_all(root);
+                    CTreeShape shape;
+                    shape.nLinks = n;
+                    if (CopyCorpusTree(root, corpusDir, shape) == 0) {
+                        std::printf("real  %-8d no samples in %s (set QV_CORPUS)\n", n, corpusDir.c_str());
+                        continue;
+                    }
+                    std::ofstream(root + "/done") << n;
+                }
+                path = CPathNamespace::Get().FromHost(root + "/links");
+            } else {
+                if (!std::filesystem::exists(root + "/done")) {
+                    std::filesystem::remove_all(root);
+                    CTreeShape shape;
+                    shape.nLinks = n;
+                    GenerateTree(root, L'B', shape);
+                    std::ofstream(root + "/done") << n;
+                } else {
+                    MapTree(root, L'B');
+                }
+                path = L"B:\\links\\";
+            }
+            // Best of three of each, alternating so neither profits from the other's
+            // order; warm: the tree is read once first.
+            if (!cold)
+                TimeFloor(root);
+            CResult floor, check;
+            for (int k = 0; k < 3; ++k) {
+                if (cold)
+                    DropCaches();
+                CResult f = TimeFloor(root);
+                if (f.seconds < floor.seconds)
+                    floor = f;
+                if (cold)
+                    DropCaches();
+                CResult c = TimeCheck(path);
+                if (c.seconds < check.seconds)
+                    check = c;
+            }
+            std::printf("%-5s %-8d %10.3f %10.3f %7.2f %12.0f %8ld   %.3f+%.3f / %.3f+%.3f%s\n",
+                        kind == 0 ? "real" : "ours", n, floor.seconds, check.seconds, check.seconds / floor.seconds,
+                        static_cast<double>(floor.files) / check.seconds, check.lines, floor.user, floor.sys,
+                        check.user, check.sys, cold ? "  cold" : "");
+            std::fflush(stdout);
         }
-        // Warm the page cache for both, then take the best of three of each,
-        // alternating so neither profits from the other's order.
-        TimeFloor(root);
-        CResult floor, check;
-        for (int k = 0; k < 3; ++k) {
-            CResult f = TimeFloor(root);
-            if (f.seconds < floor.seconds)
-                floor = f;
-            CResult c = TimeCheck();
-            if (c.seconds < check.seconds)
-                check = c;
-        }
-        std::printf("%-8d %10.3f %10.3f %7.2f %12.0f %8ld   %.3f+%.3f / %.3f+%.3f\n", n, floor.seconds,
-                    check.seconds, check.seconds / floor.seconds, static_cast<double>(floor.files) / check.seconds,
-                    check.lines, floor.user, floor.sys, check.user, check.sys);
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "platform/shelllink/shelllink.h"
 #include "platform/winpath.h"
@@ -16,6 +18,40 @@ void MapTree(const std::string& hostRoot, wchar_t drive)
 {
     CPathNamespace::Get().MapDrive(drive, hostRoot);
     CPathNamespace::Get().MapShare(L"\\\\BENCHSRV\\share", hostRoot + "/share");
+}
+
+namespace {
+
+// links/aN/bN/cN for the folder that holds link number i.
+std::string FolderOf(int i, int perFolder)
+{
+    int folder = i / perFolder;
+    return "links/a" + std::to_string(folder / 100) + "/b" + std::to_string((folder / 10) % 10) + "/c" +
+           std::to_string(folder % 10);
+}
+
+} // namespace
+
+int CopyCorpusTree(const std::string& hostRoot, const std::string& corpusDir, const CTreeShape& shape)
+{
+    std::vector<fs::path> samples;
+    for (const char* sub : {"lnk", "url"}) {
+        std::error_code ec;
+        for (auto& e : fs::directory_iterator(corpusDir + "/" + sub, ec))
+            if (e.is_regular_file())
+                samples.push_back(e.path());
+    }
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    for (int i = 0; i < shape.nLinks; ++i) {
+        const fs::path& from = samples[static_cast<std::size_t>(i) % samples.size()];
+        const std::string dir = hostRoot + "/" + FolderOf(i, shape.nPerFolder);
+        fs::create_directories(dir);
+        fs::copy_file(from, dir + "/s" + std::to_string(i) + from.extension().string(),
+                      fs::copy_options::overwrite_existing);
+    }
+    return shape.nLinks;
 }
 
 CTreeStats GenerateTree(const std::string& hostRoot, wchar_t drive, const CTreeShape& shape)
@@ -37,9 +73,7 @@ CTreeStats GenerateTree(const std::string& hostRoot, wchar_t drive, const CTreeS
 
     for (int i = 0; i < shape.nLinks; ++i) {
         // Three folder levels: links/aNN/bNN/cNN with nPerFolder files in each.
-        int folder = i / shape.nPerFolder;
-        std::string rel = "links/a" + std::to_string(folder / 100) + "/b" + std::to_string((folder / 10) % 10) +
-                          "/c" + std::to_string(folder % 10);
+        std::string rel = FolderOf(i, shape.nPerFolder);
         fs::create_directories(hostRoot + "/" + rel);
         std::wstring winDir = root;
         for (char c : rel)

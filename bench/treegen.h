@@ -21,3 +21,10 @@ struct CTreeStats {
 CTreeStats GenerateTree(const std::string& hostRoot, wchar_t drive, const CTreeShape& shape);
 // Maps `drive` and \\BENCHSRV\share for a tree written by GenerateTree.
 void MapTree(const std::string& hostRoot, wchar_t drive);
+
+// Copies the real-world shortcuts of `corpusDir` (its lnk/ and url/ folders) round-robin
+// into hostRoot/links, nPerFolder a folder over the same three levels, so a Check meets
+// what real systems wrote: targets on unmapped drives and in user-profile folders,
+// %SystemRoot% icons, servers nobody knows.  Returns the number of files written, 0
+// when the corpus is missing.
+int CopyCorpusTree(const std::string& hostRoot, const std::string& corpusDir, const CTreeShape& shape);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/shellfolders.h"
 #include "platform/winpath.h"
@@ -131,7 +133,23 @@ std::optional<std::wstring> StandardVariable(const std::wstring& upper)
 // the name is not defined.
 struct CRunCache {
     int depth = 0;
-    std::map<std::wstring, std::optional<std::wstring>> values;  // key: UPPER(name)
+    // A run meets a handful of names: a short list compared without regard to case
+    // costs less than building an upper-cased key for every lookup.
+    struct CEntry {
+        std::wstring name;
+        std::optional<std::wstring> value;
+    };
+    std::vector<CEntry> values;
+
+    const CEntry* Find(std::wstring_view name) const
+    {
+        for (const CEntry& e : values)
+            if (e.name.size() == name.size() &&
+                std::equal(name.begin(), name.end(), e.name.begin(),
+                           [](wchar_t a, wchar_t b) { return a == b || UpperChar(a) == UpperChar(b); }))
+                return &e;
+        return nullptr;
+    }
 };
 
 CRunCache& RunCache()
@@ -171,26 +189,44 @@ bool LookUpVariable(const std::wstring& name, const std::wstring& upper, std::ws
 
 } // namespace
 
+namespace {
+
+// The value of `name` from the run's memory, worked out on first use; null when the
+// name is not defined.
+const std::wstring* CachedVariable(std::wstring_view name, bool& found)
+{
+    CRunCache& cache = RunCache();
+    const CRunCache::CEntry* e = cache.Find(name);
+    if (!e) {
+        const std::wstring whole(name);
+        std::optional<std::wstring> entry;
+        std::wstring v;
+        if (LookUpVariable(whole, UpperCase(whole), v))
+            entry = std::move(v);
+        cache.values.push_back({whole, std::move(entry)});
+        e = &cache.values.back();
+    }
+    found = e->value.has_value();
+    return found ? &*e->value : nullptr;
+}
+
+bool IsValidName(std::wstring_view name)
+{
+    return !name.empty() && name.find(L'=') == std::wstring_view::npos && name.find(L'\0') == std::wstring_view::npos;
+}
+
+} // namespace
+
 bool GetEnvironmentVar(const std::wstring& name, std::wstring& value)
 {
-    if (name.empty() || name.find(L'=') != std::wstring::npos || name.find(L'\0') != std::wstring::npos)
+    if (!IsValidName(name))
         return false;
-    std::wstring upper = UpperCase(name);
-    CRunCache& cache = RunCache();
-    if (cache.depth == 0)
-        return LookUpVariable(name, upper, value);
-    auto it = cache.values.find(upper);
-    if (it == cache.values.end()) {
-        std::wstring found;
-        std::optional<std::wstring> entry;
-        if (LookUpVariable(name, upper, found))
-            entry = std::move(found);
-        it = cache.values.emplace(std::move(upper), std::move(entry)).first;
-    }
-    if (!it->second)
-        return false;
-    value = *it->second;
-    return true;
+    if (RunCache().depth == 0)
+        return LookUpVariable(name, UpperCase(name), value);
+    bool found = false;
+    if (const std::wstring* v = CachedVariable(name, found))
+        value = *v;
+    return found;
 }
 
 CEnvironmentCache::CEnvironmentCache() { ++RunCache().depth; }
@@ -236,10 +272,18 @@ bool ExpandEnvironmentRefs(std::wstring& text)
             return false;
         if (round >= maxRounds)
             return false;
-        std::wstring value;
-        if (!GetEnvironmentVar(work.substr(first + 1, second - first - 1), value))
-            value.clear();  // an undefined name expands to nothing
-        work.replace(first, second - first + 1, value);
+        // An undefined name expands to nothing.
+        const std::wstring_view name(work.data() + first + 1, second - first - 1);
+        if (RunCache().depth > 0 && IsValidName(name)) {
+            bool found = false;
+            const std::wstring* v = CachedVariable(name, found);
+            work.replace(first, second - first + 1, v ? *v : std::wstring());
+        } else {
+            std::wstring value;
+            if (!GetEnvironmentVar(std::wstring(name), value))
+                value.clear();
+            work.replace(first, second - first + 1, value);
+        }
         if (work.size() > kMaxExpandedLength)
             return false;
     }
