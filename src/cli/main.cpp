@@ -67,6 +67,7 @@ int main(int argc, char** argv)
             return 2;
         }
         bool reported = false;
+        bool notSaved = false;
         while (host.HasCommand()) {
             ERunCommand command = host.NextCommand();
             if (command == ERunCommand::Close)
@@ -76,9 +77,10 @@ int main(int argc, char** argv)
             else
                 run.OnFindReplace();
             reported = reported || run.m_nReportedFiles > 0;
+            notSaved = notSaved || run.m_nNotSaved > 0;
         }
         results.SetView(nullptr);
-        if (host.m_bRefusedToAsk)
+        if (host.m_bRefusedToAsk || notSaved)
             status = 2;
         else
             status = reported ? 1 : 0;
