@@ -1,5 +1,6 @@
 #include "childproc.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
@@ -92,4 +93,21 @@ CChildResult RunChild(const std::function<int()>& body, bool unprivileged, std::
     result.finished = WIFEXITED(status);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+CChildResult RunProgram(const std::vector<std::string>& argv, std::chrono::milliseconds limit)
+{
+    return RunChild(
+        [&] {
+            const int in = open("/dev/null", O_RDONLY);
+            if (in < 0 || dup2(in, 0) < 0 || dup2(g_outputFd, 1) < 0 || dup2(g_outputFd, 2) < 0)
+                return 126;
+            std::vector<char*> args;
+            for (const std::string& a : argv)
+                args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            return 127;
+        },
+        false, limit);
 }

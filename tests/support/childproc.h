@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The user an unprivileged child runs as ("nobody").
 constexpr unsigned kUnprivilegedId = 65534;
@@ -29,3 +30,8 @@ void RunChildOutput(const std::string& text);
 // Whether the process runs as root (the tests then make their fixtures reachable
 // for the unprivileged child, and can check that root's own bypass is not used).
 bool RunningAsRoot();
+
+// Runs a program (argv[0] is its path) with no input, under the time limit; its
+// standard output and standard error end up in CChildResult::output.
+CChildResult RunProgram(const std::vector<std::string>& argv,
+                        std::chrono::milliseconds limit = std::chrono::seconds(10));
