@@ -41,9 +41,16 @@ int main(int argc, char** argv)
     }
 
     int status = 0;
+    bool notSaved = false;
     if (args.info) {
         status = RunInfo(args.files, args.json, std::cout);
-    } else if (!RunShortcutMode(args.commandLine)) {
+    } else if (RunShortcutMode(args.commandLine, &notSaved)) {
+        if (notSaved) {
+            std::cerr << "quorvel-cli: the shortcut could not be saved: it is read-only, not writable "
+                         "for this user, or no shortcut file" << std::endl;
+            status = 2;
+        }
+    } else {
         g_bDryRun = args.dryRun;
         CSearchListModel results;
         results.m_bTree = 0;
@@ -67,7 +74,6 @@ int main(int argc, char** argv)
             return 2;
         }
         bool reported = false;
-        bool notSaved = false;
         while (host.HasCommand()) {
             ERunCommand command = host.NextCommand();
             if (command == ERunCommand::Close)

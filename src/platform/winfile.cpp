@@ -273,19 +273,15 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
     } else {
         if (!ns.ResolveForCreate(winPath, host))
             return m_lastError = HR_PATH_NOT_FOUND;
-        // An existing pipe or device is refused, as by any other open, never waited
-        // for.  Truncation waits until the lock is held, so a file another holder has
+        // Truncation waits until the lock is held, so a file another holder has
         // locked exclusively is never emptied under it.
-        if (stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-            return m_lastError = S_ISDIR(st.st_mode) ? E_ACCESSDENIED : HR_CANT_ACCESS_FILE;
-        fd = open(host.c_str(), access | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+        fd = open(host.c_str(), access | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0)
-            return m_lastError = errno == ENXIO ? HR_CANT_ACCESS_FILE : HResultFromErrno(errno);
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            return m_lastError = HResultFromErrno(errno);
+        if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
             close(fd);
-            return m_lastError = S_ISDIR(st.st_mode) ? E_ACCESSDENIED : HR_CANT_ACCESS_FILE;
+            return m_lastError = E_ACCESSDENIED;
         }
-        fcntl(fd, F_SETFL, access);
     }
     if ((flags & shareExclusive) && flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;

@@ -100,4 +100,19 @@ TEST_F(TrustCliTest, AChangeThatCannotBeWrittenEndsWithStatus2)
     EXPECT_EQ(ReadHostFile(m_dir.HostPath("links/ro.lnk")), before);
 }
 
+TEST_F(TrustCliTest, ShortcutModeSaysWhenItCouldNotSave)
+{
+    Link("ro.lnk", L"C:\\OLD\\app.exe");
+    ASSERT_EQ(0, chmod(m_dir.HostPath("ro.lnk").c_str(), 0444));
+    ASSERT_EQ(0, mkfifo(m_dir.HostPath("pipe.lnk").c_str(), 0666));
+    const auto before = ReadHostFile(m_dir.HostPath("ro.lnk"));
+    for (const char* name : {"ro.lnk", "pipe.lnk"}) {
+        const CChildResult r = Cli({m_dir.HostPath(name), m_dir.HostPath("profile.conf")});
+        ASSERT_TRUE(r.finished) << name;
+        EXPECT_EQ(r.status, 2) << name << r.output;
+        EXPECT_NE(r.output.find("could not be saved"), std::string::npos) << r.output;
+    }
+    EXPECT_EQ(ReadHostFile(m_dir.HostPath("ro.lnk")), before);
+}
+
 } // namespace

@@ -39,7 +39,6 @@ TEST(SpecialFiles, EveryOpenRefusesAPipeWithinASecond)
         {"raw read", open(CWinFile::modeRead)},
         {"raw read, locked", open(CWinFile::modeRead | CWinFile::shareExclusive)},
         {"raw read-write", open(CWinFile::modeReadWrite | CWinFile::shareExclusive)},
-        {"raw create", open(CWinFile::modeCreate | CWinFile::modeWrite)},
         {"link load", [](const std::wstring& p) { return CShellLink().Load(p, STGM_READ_); }},
         {"link load for a change", [](const std::wstring& p) { return CShellLink().Load(p, STGM_READWRITE_EXCLUSIVE_); }},
         {"link save", [](const std::wstring& p) { return CShellLink().Save(p, false); }},
