@@ -71,7 +71,7 @@ std::wstring CommandLinePath(const std::wstring& typed)
     return Collapse(winpath::AddBackslash(here) + path);
 }
 
-bool RunShortcutMode(const std::wstring& cmdLine)
+bool RunShortcutMode(const std::wstring& cmdLine, bool* pNotSaved)
 {
     std::wstring text = cmdLine, link, target, arguments;
     NextToken(text, link);
@@ -91,6 +91,8 @@ bool RunShortcutMode(const std::wstring& cmdLine)
     if (arguments != shortcut.m_strArguments)
         shortcut.m_bDirty = 1;
     shortcut.m_strArguments = arguments;
-    shortcut.Save();  // writes only when something differs
+    const int saved = shortcut.Save();  // writes only when something differs
+    if (pNotSaved)
+        *pNotSaved = saved == 0;
     return true;
 }

@@ -105,8 +105,9 @@ void AppendUtf8(std::string& out, wchar_t c)
     out += WideToUtf8(std::wstring(1, c));
 }
 
-// Text for a terminal: control characters and unpaired surrogates are shown as
-// escapes, so that a value cannot move the cursor or change colours.
+// Text for a terminal: control characters, unpaired surrogates and the bytes of a
+// host name that are no UTF-8 are shown as escapes, so that a value cannot move the
+// cursor or change colours, and two names never print alike.
 std::string Printable(const std::wstring& text)
 {
     std::string out;
@@ -116,8 +117,8 @@ std::string Printable(const std::wstring& text)
         if (c == L'\n') out += "\\n";
         else if (c == L'\r') out += "\\r";
         else if (c == L'\t') out += "\\t";
-        else if (u < 0x20 || (u >= 0x7F && u < 0xA0)) {
-            std::snprintf(buf, sizeof buf, "\\x%02x", u);
+        else if (u < 0x20 || (u >= 0x7F && u < 0xA0) || IsByteEscape(c)) {
+            std::snprintf(buf, sizeof buf, "\\x%02x", u & 0xFF);
             out += buf;
         } else if ((u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) {
             std::snprintf(buf, sizeof buf, "\\u%04x", u > 0x10FFFF ? 0xFFFDu : u);
@@ -231,7 +232,9 @@ std::string JsonString(const std::wstring& text)
         }
         // Line and paragraph separators are escaped too, for readers that treat
         // JSON as script text.
-        if (u < 0x20 || u == 0x7F || (u >= 0xD800 && u <= 0xDFFF) || u == 0x2028 || u == 0x2029) {
+        // The escape of a byte that is no UTF-8 stays an escape: the output is UTF-8.
+        if (u < 0x20 || u == 0x7F || (u >= 0xD800 && u <= 0xDFFF) || u == 0x2028 || u == 0x2029 ||
+            IsByteEscape(c)) {
             std::snprintf(buf, sizeof buf, "\\u%04x", u);
             out += buf;
         } else if (u > 0x10FFFF) {

@@ -41,9 +41,16 @@ int main(int argc, char** argv)
     }
 
     int status = 0;
+    bool notSaved = false;
     if (args.info) {
         status = RunInfo(args.files, args.json, std::cout);
-    } else if (!RunShortcutMode(args.commandLine)) {
+    } else if (RunShortcutMode(args.commandLine, &notSaved)) {
+        if (notSaved) {
+            std::cerr << "quorvel-cli: the shortcut could not be saved: it is read-only, not writable "
+                         "for this user, or no shortcut file" << std::endl;
+            status = 2;
+        }
+    } else {
         g_bDryRun = args.dryRun;
         CSearchListModel results;
         results.m_bTree = 0;
@@ -76,9 +83,10 @@ int main(int argc, char** argv)
             else
                 run.OnFindReplace();
             reported = reported || run.m_nReportedFiles > 0;
+            notSaved = notSaved || run.m_nNotSaved > 0;
         }
         results.SetView(nullptr);
-        if (host.m_bRefusedToAsk)
+        if (host.m_bRefusedToAsk || notSaved)
             status = 2;
         else
             status = reported ? 1 : 0;

@@ -62,6 +62,7 @@ int CFileList::Build(const std::wstring& pathText, const std::wstring& maskText,
     m_names.Free();
     m_records.clear();
     m_nFiles = 0;
+    m_walkRoots.clear();
     m_bOutOfMemory = false;
     m_pTextWnd = std::move(textWnd);
     m_strCountFormat = m_pTextWnd ? LoadMessage(2114) : std::wstring();
@@ -74,6 +75,7 @@ int CFileList::Build(const std::wstring& pathText, const std::wstring& maskText,
         if (StopRequested() || m_bOutOfMemory)
             break;
         m_strRoot = WalkRoot(start);
+        m_walkRoots.push_back(m_strRoot);
         m_nRootSkip = RootSkip(m_strRoot);
         ParseMaskText(maskText, true, m_rules);
         m_nDirs = 1;

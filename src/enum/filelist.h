@@ -55,6 +55,7 @@ public:
     int m_nDirs = 0;         // directories entered for the last start path
     int* m_pbCancel = nullptr;  // the caller's stop flag (read only)
     std::wstring m_strRoot;  // the start path being walked
+    std::vector<std::wstring> m_walkRoots;  // every start path of the last Build, as walked
     // Growing the name buffer failed: the walk ended early, the paths found so far are
     // all there.
     bool m_bOutOfMemory = false;

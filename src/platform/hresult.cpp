@@ -17,6 +17,7 @@ HRESULT HResultFromErrno(int err)
     case ENOMEM: return E_OUTOFMEMORY;
     case EEXIST: return HR_FILE_EXISTS;
     case EISDIR: return E_ACCESSDENIED;
+    case ENAMETOOLONG: return HR_FILENAME_TOO_LONG;
     default: return E_FAIL;
     }
 }
@@ -33,6 +34,9 @@ std::wstring SystemMessage(HRESULT h)
     case 0x80070050u: return L"The file exists.\r\n";
     case 0x80070057u: return L"The parameter is incorrect.\r\n";
     case 0x80070070u: return L"There is not enough space on the disk.\r\n";
+    case 0x800700CEu: return L"The filename or extension is too long.\r\n";
+    case 0x800702A9u: return L"The create operation stopped after reaching a symbolic link.\r\n";
+    case 0x80070780u: return L"The file cannot be accessed by the system.\r\n";
     case 0x80004001u: return L"Not implemented\r\n";
     case 0x80004005u: return L"Unspecified error\r\n";
     default: return L"";

@@ -22,6 +22,11 @@ constexpr HRESULT HR_SHARING_VIOLATION = static_cast<HRESULT>(0x80070020u);
 constexpr HRESULT HR_DISK_FULL = static_cast<HRESULT>(0x80070070u);
 constexpr HRESULT HR_INVALID_DATA = static_cast<HRESULT>(0x8007000Du);
 constexpr HRESULT HR_FILE_EXISTS = static_cast<HRESULT>(0x80070050u);
+constexpr HRESULT HR_FILENAME_TOO_LONG = static_cast<HRESULT>(0x800700CEu);
+// A pipe, device, socket or folder where a file was expected.
+constexpr HRESULT HR_CANT_ACCESS_FILE = static_cast<HRESULT>(0x80070780u);
+// A write that would follow a symbolic link out of the folders it is confined to.
+constexpr HRESULT HR_STOPPED_ON_SYMLINK = static_cast<HRESULT>(0x800702A9u);
 constexpr bool SUCCEEDED(HRESULT h) { return h >= 0; }
 constexpr bool FAILED(HRESULT h) { return h < 0; }
 #endif

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "platform/winpath.h"
+#include "platform/writefence.h"
 #include "platform/wstrings.h"
 
 namespace {
@@ -52,7 +53,7 @@ std::string RandomSuffix()
     static std::mt19937_64 rng{std::random_device{}()};
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string s;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 6; ++i)
         s += kChars[rng() % (sizeof(kChars) - 1)];
     return s;
 }
@@ -64,20 +65,17 @@ HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& da
     data.clear();
     std::string host;
     CPathNamespace& ns = CPathNamespace::Get();
-    int fd = ns.Translate(winPath, host) ? open(host.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-    if (fd < 0) {
+    struct stat st;
+    HRESULT hr = S_OK;
+    int fd = ns.Translate(winPath, host) ? OpenRegularFile(host, O_RDONLY, hr, &st) : -1;
+    if (fd < 0 && (hr == S_OK || hr == HR_FILE_NOT_FOUND || hr == HR_PATH_NOT_FOUND)) {
         if (!ns.Resolve(winPath, host))
             return NotFoundStatus(winPath);
-        fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return HResultFromErrno(errno);
+        fd = OpenRegularFile(host, O_RDONLY, hr, &st);
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
-        return E_ACCESSDENIED;
-    }
-    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    if (fd < 0)
+        return hr;
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         close(fd);
         return HR_INVALID_DATA;
     }
@@ -102,7 +100,7 @@ HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& da
         }
         data.insert(data.end(), buf, buf + n);
         // A regular file returns less than asked only at its end.
-        if (S_ISREG(st.st_mode) && static_cast<std::size_t>(n) < sizeof buf)
+        if (static_cast<std::size_t>(n) < sizeof buf)
             break;
     }
     close(fd);
@@ -114,6 +112,8 @@ HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint
     std::string target;
     if (!CPathNamespace::Get().ResolveForCreate(winPath, target))
         return HR_PATH_NOT_FOUND;
+    if (!CWriteFence::Allows(target))
+        return HR_STOPPED_ON_SYMLINK;
     // Writing through a symlink replaces what it points to and keeps the link itself.
     struct stat lst;
     if (lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
@@ -127,16 +127,25 @@ HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint
     bool exists = stat(target.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         return E_ACCESSDENIED;
-    // A read-only file is not overwritten, as on Windows, even though the folder would allow it.
+    // A pipe or a device is never replaced by a file.
+    if (exists && !S_ISREG(old.st_mode))
+        return HR_CANT_ACCESS_FILE;
+    // A read-only file is not overwritten, as on Windows, even though the folder would
+    // allow it; nor is a file this user may not write (asked of the file itself, with
+    // the user's own ids: the owner's bits say nothing about anyone else).
     if (exists && !(old.st_mode & S_IWUSR))
         return E_ACCESSDENIED;
+    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return HResultFromErrno(errno);
 
     std::string dir = HostParent(target);
     std::string name = target.substr(target.rfind('/') + 1);
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = dir + "/." + name + ".qv-" + RandomSuffix();
+        // Short, whatever the file's name: a name near the system's limit must still
+        // leave room for the temporary one.
+        temp = dir + "/.qv-" + RandomSuffix() + ".tmp";
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return HResultFromErrno(errno);
@@ -172,6 +181,49 @@ HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint
     return S_OK;
 }
 
+int OpenRegularFile(const std::string& hostPath, int flags, HRESULT& hr, struct stat* stOut)
+{
+    struct stat st;
+    if (stat(hostPath.c_str(), &st) != 0) {
+        hr = HResultFromErrno(errno);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        hr = S_ISDIR(st.st_mode) ? E_ACCESSDENIED : HR_CANT_ACCESS_FILE;
+        return -1;
+    }
+    // The name may have been replaced by a pipe since: the open must not wait for a
+    // writer, and what it opened is looked at again.
+    int fd = open(hostPath.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        hr = HResultFromErrno(errno);
+        return -1;
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        hr = HR_CANT_ACCESS_FILE;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);  // reads and writes wait again as usual
+    if (stOut)
+        *stOut = st;
+    hr = S_OK;
+    return fd;
+}
+
+bool GetFileId(const std::wstring& winPath, CFileId& id)
+{
+    std::string host;
+    CPathNamespace& ns = CPathNamespace::Get();
+    struct stat st;
+    if (!(ns.Translate(winPath, host) && stat(host.c_str(), &st) == 0) &&
+        !(ns.Resolve(winPath, host) && stat(host.c_str(), &st) == 0))
+        return false;
+    id.dev = static_cast<std::uint64_t>(st.st_dev);
+    id.ino = static_cast<std::uint64_t>(st.st_ino);
+    return true;
+}
+
 CWinFile::CWinFile() = default;
 
 CWinFile::~CWinFile() { Close(); }
@@ -192,28 +244,44 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
     // A path spelled as on disk opens at once; any other spelling goes through the
     // namespace's lookup without regard to case.
     int fd = -1;
-    if (!create && ns.Translate(winPath, host)) {
-        fd = open(host.c_str(), access | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0 && errno != ENOENT && errno != ENOTDIR)
-            return m_lastError = HResultFromErrno(errno);
-    }
-    if (fd < 0) {
-        if (!(create ? ns.ResolveForCreate(winPath, host) : ns.Resolve(winPath, host)))
-            return m_lastError = create ? HR_PATH_NOT_FOUND : NotFoundStatus(winPath);
+    struct stat st{};
+    if (!create) {
+        // Only a regular file: a pipe would block, a device is no business of ours.
+        HRESULT hr = S_OK;
+        if (ns.Translate(winPath, host)) {
+            fd = OpenRegularFile(host, access, hr, &st);
+            if (fd < 0 && hr != HR_FILE_NOT_FOUND && hr != HR_PATH_NOT_FOUND)
+                return m_lastError = hr;
+        }
+        if (fd < 0) {
+            if (!ns.Resolve(winPath, host))
+                return m_lastError = NotFoundStatus(winPath);
+            fd = OpenRegularFile(host, access, hr, &st);
+            if (fd < 0)
+                return m_lastError = hr;
+        }
+        if (access != O_RDONLY) {
+            // Read-only stays read-only for every user, as on Windows.
+            const HRESULT refused = !(st.st_mode & S_IWUSR) ? E_ACCESSDENIED
+                                    : !CWriteFence::Allows(host) ? HR_STOPPED_ON_SYMLINK
+                                                                 : S_OK;
+            if (FAILED(refused)) {
+                close(fd);
+                return m_lastError = refused;
+            }
+        }
+    } else {
+        if (!ns.ResolveForCreate(winPath, host))
+            return m_lastError = HR_PATH_NOT_FOUND;
         // Truncation waits until the lock is held, so a file another holder has
         // locked exclusively is never emptied under it.
-        fd = open(host.c_str(), access | (create ? O_CREAT : 0) | (create ? 0 : O_NONBLOCK) | O_CLOEXEC, 0666);
+        fd = open(host.c_str(), access | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0)
             return m_lastError = HResultFromErrno(errno);
-    }
-    // A writable open already refuses a folder (EISDIR), and a special file cannot
-    // block a read (O_NONBLOCK): only a read-only or creating open needs to look at
-    // what it opened.  That saves a call per shortcut over a whole run.
-    struct stat st{};
-    st.st_mode = S_IFREG;
-    if ((create || access == O_RDONLY) && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
-        close(fd);
-        return m_lastError = E_ACCESSDENIED;
+        if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            close(fd);
+            return m_lastError = E_ACCESSDENIED;
+        }
     }
     if ((flags & shareExclusive) && flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;

@@ -7,6 +7,8 @@
 
 #include "platform/hresult.h"
 
+struct stat;
+
 // Reads a whole file; a file larger than maxBytes fails with HR_INVALID_DATA.
 // Returns S_OK or a failure status (HR_FILE_NOT_FOUND, E_ACCESSDENIED, ...).
 HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& data,
@@ -14,7 +16,27 @@ HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& da
 
 // Writes a file atomically: a new file beside the old one, flushed, then renamed over
 // it (keeping the old file's permissions).  A failure leaves the old file as it was.
+// As on Windows, a file the user may not write is not replaced (E_ACCESSDENIED), even
+// where the folder would allow it; nor is anything but a regular file
+// (HR_CANT_ACCESS_FILE), nor a file outside the standing CWriteFence
+// (HR_STOPPED_ON_SYMLINK).
 HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint8_t>& data);
+
+// Opens an existing host file without ever blocking on it or opening a device: only a
+// regular file is opened (looked at before the open, which cannot block, and again on
+// what was opened); anything else fails with HR_CANT_ACCESS_FILE.  `flags` are
+// open(2)'s.  Returns the descriptor, or -1 with `hr` set; `st` (when given) receives
+// what was opened.
+int OpenRegularFile(const std::string& hostPath, int flags, HRESULT& hr, struct stat* st = nullptr);
+
+// The identity of the file a path names (symbolic links followed): two paths with the
+// same identity are the same file.
+struct CFileId {
+    std::uint64_t dev = 0;
+    std::uint64_t ino = 0;
+    bool operator<(const CFileId& o) const { return dev != o.dev ? dev < o.dev : ino < o.ino; }
+};
+bool GetFileId(const std::wstring& winPath, CFileId& id);
 
 // Raw file with the framework's open modes.  Exclusive sharing is an advisory lock
 // (flock) held while the file is open.

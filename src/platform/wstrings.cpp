@@ -9,27 +9,59 @@ std::wstring Utf8ToWide(const std::string& s)
     return out;
 }
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence at the start of `s` (1 to 4), or 0 when
+// it is not one: overlong forms, surrogates and code points above U+10FFFF are not.
+std::size_t SequenceLength(std::string_view s)
+{
+    const unsigned char c = static_cast<unsigned char>(s[0]);
+    std::size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) len = 2;
+    else if (c == 0xE0) { len = 3; lo = 0xA0; }
+    else if (c == 0xED) { len = 3; hi = 0x9F; }
+    else if (c >= 0xE1 && c <= 0xEF) len = 3;
+    else if (c == 0xF0) { len = 4; lo = 0x90; }
+    else if (c >= 0xF1 && c <= 0xF3) len = 4;
+    else if (c == 0xF4) { len = 4; hi = 0x8F; }
+    else return 0;
+    if (s.size() < len)
+        return 0;
+    const unsigned char second = static_cast<unsigned char>(s[1]);
+    if (second < lo || second > hi)
+        return 0;
+    for (std::size_t k = 2; k < len; ++k)
+        if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80)
+            return 0;
+    return len;
+}
+
+} // namespace
+
 void AssignUtf8(std::wstring& out, std::string_view s)
 {
     out.clear();
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        std::uint32_t cp;
-        std::size_t len;
         if (c < 0x80) { out.push_back(static_cast<wchar_t>(c)); ++i; continue; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-        else { out.push_back(0xFFFD); ++i; continue; }
-        if (i + len > s.size()) { out.push_back(0xFFFD); break; }
-        bool ok = true;
-        for (std::size_t k = 1; k < len; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) { ok = false; break; }
-            cp = (cp << 6) | (cc & 0x3F);
+        const std::size_t len = SequenceLength(s.substr(i));
+        std::uint32_t cp = 0;
+        if (len) {
+            cp = c & (0xFF >> (len + 1));
+            for (std::size_t k = 1; k < len; ++k)
+                cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         }
-        if (!ok) { out.push_back(0xFFFD); ++i; continue; }
+        // A byte that starts no character becomes its escape.  So does every byte of a
+        // character that is itself an escape: otherwise two names would read the same.
+        if (!len || IsByteEscape(static_cast<wchar_t>(cp))) {
+            const std::size_t n = len ? len : 1;
+            for (std::size_t k = 0; k < n; ++k)
+                out.push_back(static_cast<wchar_t>(kByteEscapeBase + static_cast<unsigned char>(s[i + k])));
+            i += n;
+            continue;
+        }
         out.push_back(static_cast<wchar_t>(cp));
         i += len;
     }
@@ -60,12 +92,13 @@ void AppendUtf8(std::string& out, std::wstring_view s)
     for (wchar_t wc : s) {
         std::uint32_t cp = static_cast<std::uint32_t>(wc);
         if (cp < 0x80) out.push_back(static_cast<char>(cp));
+        else if (IsByteEscape(wc)) out.push_back(static_cast<char>(cp & 0xFF));
         else if (cp < 0x800) {
             out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
             out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
         } else if (cp < 0x10000) {
             // Unpaired surrogates are written as their own three bytes (WTF-8), so a
-            // name that holds one still round-trips.
+            // name that holds one still names a file of its own.
             out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
             out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
             out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));

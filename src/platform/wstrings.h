@@ -7,6 +7,15 @@
 #include <string_view>
 #include <vector>
 
+// Host text (file names, arguments, the environment) is bytes, mostly UTF-8.  It is
+// decoded strictly: a byte that begins no well-formed character (invalid, overlong,
+// an encoded surrogate) becomes a private-use escape, U+EF80 + (byte - 0x80), which
+// WideToUtf8 turns back into that byte.  Every host name therefore has a wide form of
+// its own that leads back to exactly its bytes: no two names share one, and no name
+// decodes into "." or a separator it does not hold.
+constexpr wchar_t kByteEscapeBase = 0xEF00;
+constexpr bool IsByteEscape(wchar_t c) { return c >= 0xEF80 && c <= 0xEFFF; }
+
 std::wstring Utf8ToWide(const std::string& s);
 // Utf8ToWide into `out`, whose buffer is reused.
 void AssignUtf8(std::wstring& out, std::string_view s);

@@ -1,13 +1,16 @@
 #include "run/processrun.h"
 
 #include <chrono>
+#include <set>
 
 #include "app/messagepump.h"
 #include "app/messages.h"
 #include "app/pathnormalizer.h"
 #include "enum/filelist.h"
 #include "platform/environment.h"
+#include "platform/winfile.h"
 #include "platform/winpath.h"
+#include "platform/writefence.h"
 #include "platform/wstrings.h"
 #include "results/clipfile.h"
 #include "results/markup.h"
@@ -128,6 +131,7 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
 {
     ++m_nRuns;
     m_nReportedFiles = 0;
+    m_nNotSaved = 0;
     // Many targets share few folders: over a run, folder listings may answer for a
     // few milliseconds without asking the file system again.
     struct CTrustWindow {
@@ -165,6 +169,19 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
         }
         ResetConfirmState();
 
+        // Links are written only inside the folders the run was given, though symbolic
+        // links may lead the walk elsewhere; and a file the walk reached under several
+        // names (links, hard links) is processed under the first only, so a
+        // replacement is never made twice.
+        std::vector<std::string> roots;
+        for (const std::wstring& root : list.m_walkRoots) {
+            std::string host;
+            if (CPathNamespace::Get().Resolve(root, host))
+                roots.push_back(host);
+        }
+        const CWriteFence fence(roots);
+        std::set<CFileId> seen;
+
         const std::vector<std::wstring> ignoreList = IgnoreListFor(m_process, m_strIgnoreList);
         const long count = list.m_nFiles;
         if (count > 0) {
@@ -191,12 +208,17 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                     m_pProgress->SetPos(i);
                 }
 
+                if (CFileId id; GetFileId(m_strCurrentFile, id) && !seen.insert(id).second)
+                    continue;
+
                 std::wstring result;
                 const bool isUrl = IsInternetShortcut(m_strCurrentFile);
                 bool handled = false;
                 if (!isUrl && (flags & (PF_MAKE_NONTRACKING | PF_MAKE_TRACKING))) {
                     const bool nonTracking = (flags & PF_MAKE_NONTRACKING) != 0;
                     int local = SetTracking(m_strCurrentFile, result, nonTracking);
+                    if (local == -1)
+                        ++m_nNotSaved;
                     if (local == 1) {
                         if (m_process.m_bShowAll)
                             result = LoadMessage(2233);
@@ -217,6 +239,8 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                     shortcut->m_bPrompt = m_process.m_bPrompt;
                     shortcut->m_nSearchFields = m_process.m_nSearchFields;
                     shortcut->Process(m_strCurrentFile, flags, result, &m_host, findList, replaceList);
+                    if (shortcut->m_bNotSaved)
+                        ++m_nNotSaved;
                     if (g_bCancelRemaining) {
                         m_bIdle = 1;
                         break;

@@ -49,6 +49,7 @@ public:
     // Counters of the last run, for callers that report an exit status.
     long m_nReportedFiles = 0;  // file lines reported (shortcuts with something to say)
     long m_nRuns = 0;
+    long m_nNotSaved = 0;  // shortcuts with a change that could not be written
 
 private:
     void StartScriptEntry();

@@ -90,9 +90,13 @@ void CShortcut::Process(const std::wstring& path, unsigned flags, std::wstring& 
     }
     result.clear();
     m_strFile = path;
+    m_bNotSaved = 0;
 
     m_pLink = TakeLink();
-    HRESULT hr = m_pLink->Load(path, STGM_READWRITE_EXCLUSIVE_);
+    // Only a change needs the file to be writable, and the save asks for that itself:
+    // a Check or a Search reads, and a Replace reads under the lock that keeps others
+    // from changing the file meanwhile.
+    HRESULT hr = m_pLink->Load(path, (flags & PF_REPLACE) ? STGM_READ_EXCLUSIVE_ : STGM_READ_);
     if (FAILED(hr)) {
         result = LoadFailureText(hr);
         GiveBackLink(m_pLink);

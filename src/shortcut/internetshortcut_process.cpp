@@ -11,6 +11,7 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
 {
     result.clear();
     m_nMatchedPair = -1;
+    m_bNotSaved = 0;
     m_strFile = path;
 
     CUrlFile url;
@@ -20,6 +21,8 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
             result += LoadMessage(2228);
         else if (hr == E_FAIL)
             result += LoadMessage(2229);
+        else if (hr == HR_CANT_ACCESS_FILE)  // a pipe or a device, never waited for
+            result += L"\n" + SystemMessage(hr).substr(0, SystemMessage(hr).find(L'\r'));
         return;
     }
 
@@ -44,11 +47,17 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
         }
         bool yes = ConfirmChange(m_bPrompt != 0, confirmer, path, changed, 2215);
         if (yes || g_bReplRestOfFile || g_bReplAll) {
+            // An address the file cannot hold (a line break, a NUL) is no change either.
+            HRESULT hr = url.SetURL(changed, IURL_SETURL_FL_GUESS_PROTOCOL_);
+            if (SUCCEEDED(hr) && !g_bDryRun)
+                hr = url.Save(path, true);
+            if (FAILED(hr)) {
+                result += SaveFailureLine(hr);
+                m_bNotSaved = 1;
+                return;
+            }
             result += LoadMessage(2215) + changed;
             m_strTarget = changed;
-            url.SetURL(changed, IURL_SETURL_FL_GUESS_PROTOCOL_);
-            if (!g_bDryRun)
-                url.Save(path, true);
         }
         return;
     }

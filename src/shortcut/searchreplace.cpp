@@ -132,6 +132,7 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
                             const std::vector<std::wstring>& replaceList)
 {
     CFieldPass pass{*this, path, flags, result, confirmer};
+    const std::size_t before = result.size();
     const bool replace = (flags & PF_REPLACE) != 0;
     static const std::wstring noReplacement;
 
@@ -187,8 +188,14 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
         }
     }
 
-    // A failed save adds no line; the codec's save is atomic, so the file is then
-    // left as it was.
-    if (pass.modified && !g_bDryRun)
-        m_pLink->Save(path, true);
+    // The codec's save is atomic: a failed one leaves the file as it was, and the
+    // changes reported for it give way to the reason.
+    if (pass.modified && !g_bDryRun) {
+        const HRESULT hr = m_pLink->Save(path, true);
+        if (FAILED(hr)) {
+            result.resize(before);
+            result += SaveFailureLine(hr);
+            m_bNotSaved = 1;
+        }
+    }
 }

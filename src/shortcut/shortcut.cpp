@@ -12,10 +12,6 @@
 
 namespace {
 
-// The first bytes of every shell link: header size 0x4C and the link class id.
-constexpr std::uint8_t kLinkHeader[20] = {0x4C, 0x00, 0x00, 0x00, 0x01, 0x14, 0x02, 0x00, 0x00, 0x00,
-                                          0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-
 // Whether the file at `path` at least begins like a shell link (it may be damaged
 // further on).
 bool StartsLikeLink(const std::wstring& path)
@@ -23,9 +19,9 @@ bool StartsLikeLink(const std::wstring& path)
     CWinFile file;
     if (FAILED(file.Open(path, CWinFile::modeRead | CWinFile::typeBinary)))
         return false;
-    std::uint8_t head[sizeof kLinkHeader];
-    return file.Read(head, sizeof head) == static_cast<long long>(sizeof head) &&
-           std::memcmp(head, kLinkHeader, sizeof head) == 0;
+    std::uint8_t head[20];
+    const long long got = file.Read(head, sizeof head);
+    return got > 0 && HasShellLinkSignature(head, static_cast<std::size_t>(got));
 }
 
 // Whether the icon fields (`location`, `index`) are what ReadIcon shows for the icon
@@ -79,6 +75,7 @@ void CShortcut::Clear()
     m_hSmallIcon.reset();
     m_wHotkey = 0;
     m_nShowCmd = 1;
+    m_bNotSaved = 0;
     // Every shortcut starts without a rest-of-file answer from the one before.
     g_bReplRestOfFile = 0;
     g_bSkipRestOfFile = 0;
@@ -210,6 +207,14 @@ bool CShortcut::Resolve(void* /*owner*/, const std::wstring& path, std::wstring&
     }
     m_pLink->SetIconLocation(m_strIconLocation, m_nIconIndex);
     return SUCCEEDED(m_pLink->Save(path, true));
+}
+
+std::wstring SaveFailureLine(HRESULT hr)
+{
+    if (hr == HR_STOPPED_ON_SYMLINK)
+        return LoadMessage(2251);
+    std::wstring reason = SystemMessage(FAILED(hr) && !SystemMessage(hr).empty() ? hr : E_FAIL);
+    return LoadMessage(2250) + reason.substr(0, reason.find(L'\r'));
 }
 
 bool CShortcut::IsIgnored(const std::wstring& path) const

@@ -63,6 +63,8 @@ public:
     std::uint16_t m_wHotkey = 0;
     int m_nShowCmd = 1;
     std::vector<std::wstring> m_ignoreList;  // upper-cased entries
+    // Process made a change it could not write (the result text says why).
+    int m_bNotSaved = 0;
 
 protected:
     // The open link while Load, Process or ReadIcon work on it.
@@ -78,6 +80,9 @@ protected:
                      IReplaceConfirmer* confirmer, const std::vector<std::wstring>& findList,
                      const std::vector<std::wstring>& replaceList);
 };
+
+// The result line for a change that could not be written (status `hr` of the save).
+std::wstring SaveFailureLine(HRESULT hr);
 
 // Internet shortcut (.url): the target field holds the URL.
 class CInternetShortcut : public CShortcut {

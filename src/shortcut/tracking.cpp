@@ -1,8 +1,11 @@
 #include "shortcut/tracking.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "app/messages.h"
+#include "platform/shelllink/shelllink.h"
 #include "platform/winfile.h"
 #include "results/markup.h"
 #include "shortcut/searchreplace.h"
@@ -16,6 +19,8 @@ std::wstring FileErrorText(HRESULT hr)
     case HR_FILE_NOT_FOUND:
     case HR_PATH_NOT_FOUND: return L"The file was not found: ";
     case E_ACCESSDENIED: return L"Access to the file was denied: ";
+    case HR_STOPPED_ON_SYMLINK: return L"The file was not changed: it lies outside the searched folders: ";
+    case HR_CANT_ACCESS_FILE: return L"The file is no regular file (a pipe or a device): ";
     case HR_SHARING_VIOLATION: return L"A sharing violation occurred while accessing the file: ";
     case HR_DISK_FULL: return L"The disk is full while accessing the file: ";
     default: return L"An unexpected error occurred while accessing the file: ";
@@ -27,25 +32,33 @@ std::wstring FileErrorText(HRESULT hr)
 int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTracking)
 {
     constexpr std::size_t kFlagsByte = 21;  // bits 8-15 of the header's link flags
-    CWinFile file;
-    auto fail = [&](HRESULT hr) {
+    constexpr std::size_t kHeaderSize = 0x4C;
+    // A file that cannot be read is reported and passed over (0); a change that cannot
+    // be written is a failure (-1).
+    auto report = [&](HRESULT hr, int status) {
         result += FileErrorText(hr) + MARK_FOUND_BEGIN + path + MARK_FOUND_END;
-        return 0;
+        return status;
     };
+    auto fail = [&](HRESULT hr) { return report(hr, 0); };
+    auto notWritten = [&](HRESULT hr) { return report(hr, -1); };
 
-    unsigned mode = g_bDryRun ? (CWinFile::modeRead | CWinFile::shareExclusive)
-                              : (CWinFile::modeReadWrite | CWinFile::shareExclusive);
-    HRESULT hr = file.Open(path, mode | CWinFile::typeBinary);
+    // Read first, under the lock: only a change needs write access.
+    CWinFile file;
+    HRESULT hr = file.Open(path, CWinFile::modeRead | CWinFile::shareExclusive | CWinFile::typeBinary);
     if (FAILED(hr))
         return fail(hr);
-
     std::vector<std::uint8_t> head(4096);
     long long got = file.Read(head.data(), head.size());
     if (got < 0)
         return fail(file.LastError());
     head.resize(static_cast<std::size_t>(got));
-    if (head.size() <= 22)
+
+    // The bit is flipped in place, so the file must really be a shell link: anything
+    // else that carries the name (a text, a damaged file) is left byte for byte.
+    if (head.size() < kHeaderSize || !HasShellLinkSignature(head.data(), head.size())) {
+        result += LoadMessage(2252);
         return 0;
+    }
 
     const bool isNonTracking = (head[kFlagsByte] & 0x01) != 0;
     if (isNonTracking == bNonTracking)
@@ -64,10 +77,20 @@ int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTrackin
 
     if (g_bDryRun)
         return 0;
+    // Opened again for writing, which asks for the permission the change needs; the
+    // lock is taken afresh, so the header is read again before the byte is written.
+    file.Close();
+    hr = file.Open(path, CWinFile::modeReadWrite | CWinFile::shareExclusive | CWinFile::typeBinary);
+    if (FAILED(hr))
+        return notWritten(hr);
+    std::uint8_t now[kHeaderSize];
+    if (file.Read(now, sizeof now) != static_cast<long long>(sizeof now) ||
+        std::memcmp(now, head.data(), sizeof now) != 0)
+        return notWritten(HR_SHARING_VIOLATION);
     std::uint8_t byte = bNonTracking ? static_cast<std::uint8_t>(head[kFlagsByte] | 0x01)
                                      : static_cast<std::uint8_t>(head[kFlagsByte] & ~0x01);
     if (!file.Seek(static_cast<long long>(kFlagsByte)) || !file.Write(&byte, 1))
-        return fail(file.LastError());
+        return notWritten(file.LastError());
     file.Close();
     return 0;
 }

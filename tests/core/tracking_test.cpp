@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include "linkfixture.h"
 #include "shortcut/searchreplace.h"
 #include "shortcut/tracking.h"
@@ -64,12 +66,56 @@ TEST_F(TrackingTest, FileErrorsBecomeAResultLineWithThePath)
     std::wstring result;
     EXPECT_EQ(SetTracking(Win("missing.lnk"), result, true), 0);
     EXPECT_NE(result.find(Found(Win("missing.lnk"))), std::wstring::npos);
-    // Too short to hold the flags: left alone.
+    // Too short to hold the flags: left alone, and said so.
     MakeFile("short.lnk", std::string("L\0\0\0", 4));
     result.clear();
     EXPECT_EQ(SetTracking(Win("short.lnk"), result, true), 0);
-    EXPECT_EQ(result, L"");
+    EXPECT_EQ(result, L"\nNot a shell link: the file was left as it is");
     EXPECT_EQ(m_dir.ReadFile("short.lnk").size(), 4u);
+}
+
+// Files named .lnk that are no shell links, each holding the "\\" a network link
+// would: the switch must leave every byte where it was.
+TEST_F(TrackingTest, FilesThatAreNoShellLinksAreNeverWritten)
+{
+    std::string random(600, '\0');
+    unsigned seed = 12345;
+    for (char& c : random)
+        c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    random.replace(300, 2, "\\\\");
+    const auto net = m_dir.ReadFile("net.lnk");
+    // A real link's class id with a wrong header size.
+    std::string wrongSize(net.begin(), net.end());
+    wrongSize[0] = 0x4D;
+    struct CNonLink {
+        const char* what;
+        std::string bytes;
+    };
+    std::vector<CNonLink> files = {
+        {"text", "meeting: notes for \\\\server\\share, bring the slides\r\n" + std::string(40, '.')},
+        {"random bytes", random},
+        {"link with a wrong header size", wrongSize},
+        {"header cut short", std::string(net.begin(), net.begin() + 0x40)},
+    };
+    if (const std::string bad = CorpusDir("bad"); !bad.empty()) {
+        for (const std::string& path : CorpusFiles("bad")) {
+            const auto bytes = ReadHostFile(path);
+            if (bytes.size() < 20 || bytes[0] != 0x4C)
+                files.push_back({"corpus file that is no link", std::string(bytes.begin(), bytes.end())});
+        }
+    } else {
+        std::cout << "[  NOTE    ] sample corpus absent: its damaged files are not tried\n";
+    }
+    for (const CNonLink& f : files) {
+        MakeFile("odd.lnk", f.bytes);
+        for (bool nonTracking : {true, false}) {
+            std::wstring result;
+            EXPECT_EQ(SetTracking(Win("odd.lnk"), result, nonTracking), 0) << f.what;
+            EXPECT_EQ(result, L"\nNot a shell link: the file was left as it is") << f.what;
+            const auto after = m_dir.ReadFile("odd.lnk");
+            EXPECT_EQ(std::string(after.begin(), after.end()), f.bytes) << f.what;
+        }
+    }
 }
 
 } // namespace

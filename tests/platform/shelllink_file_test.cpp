@@ -16,6 +16,7 @@
 #include "platform/winfile.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
+#include "support/childproc.h"
 #include "support/testutil.h"
 
 namespace {
@@ -48,7 +49,6 @@ protected:
         link.GetPath(path, SLGP_UNCPRIORITY_);
         return path;
     }
-    static bool IsRoot() { return geteuid() == 0; }
 
     CTempDir tmp;
 };
@@ -82,16 +82,32 @@ TEST_F(ShellLinkFile, LoadStatuses)
 
 TEST_F(ShellLinkFile, NoPermissionIsAccessDenied)
 {
-    if (IsRoot())
-        GTEST_SKIP() << "permissions do not apply to root";
+    // Permissions as an ordinary user meets them: root would pass them by.
     MakeLink("locked.lnk", L"T:\\Apps\\tool.exe");
-    chmod(tmp.HostPath("Links/locked.lnk").c_str(), 0);
-    CShellLink link;
-    EXPECT_EQ(E_ACCESSDENIED, link.Load(L"T:\\Links\\locked.lnk", STGM_READ_));
+    chmod(tmp.Host().c_str(), 0755);
+    chmod(tmp.HostPath("Links").c_str(), 0755);
+    const std::string file = tmp.HostPath("Links/locked.lnk");
+    chmod(file.c_str(), 0);
+    const CChildResult r = RunChild(
+        [&] { return CShellLink().Load(L"T:\\Links\\locked.lnk", STGM_READ_) == E_ACCESSDENIED ? 0 : 1; },
+        true);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.status, 0);
     // Read-only: readable, but not for read/write.
-    chmod(tmp.HostPath("Links/locked.lnk").c_str(), 0444);
-    EXPECT_EQ(S_OK, link.Load(L"T:\\Links\\locked.lnk", STGM_READ_));
-    EXPECT_EQ(E_ACCESSDENIED, link.Load(L"T:\\Links\\locked.lnk", STGM_READWRITE_EXCLUSIVE_));
+    chmod(file.c_str(), 0444);
+    const CChildResult ro = RunChild(
+        [&] {
+            int failed = 0;
+            CShellLink link;
+            if (link.Load(L"T:\\Links\\locked.lnk", STGM_READ_) != S_OK)
+                failed |= 2;
+            if (link.Load(L"T:\\Links\\locked.lnk", STGM_READWRITE_EXCLUSIVE_) != E_ACCESSDENIED)
+                failed |= 4;
+            return failed;
+        },
+        true);
+    EXPECT_TRUE(ro.finished);
+    EXPECT_EQ(ro.status, 0);
 }
 
 TEST_F(ShellLinkFile, ExclusiveLoadMeetsSomeoneElsesLock)

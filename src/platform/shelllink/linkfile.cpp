@@ -7,12 +7,19 @@
 #include "platform/shelllink/linkansi.h"
 #include "platform/shelllink/linkbytes.h"
 #include "platform/shelllink/linkinfo.h"
+#include "platform/shelllink/shelllink.h"
 #include "platform/wstrings.h"
 
 using namespace linkbytes;
 
 const std::uint8_t kShellLinkClsid[16] = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
                                           0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+
+bool HasShellLinkSignature(const std::uint8_t* data, std::size_t size)
+{
+    return size >= 4 + sizeof kShellLinkClsid && data[0] == kLinkHeaderSize && data[1] == 0 && data[2] == 0 &&
+           data[3] == 0 && std::memcmp(data + 4, kShellLinkClsid, sizeof kShellLinkClsid) == 0;
+}
 
 namespace {
 

@@ -11,6 +11,11 @@
 
 constexpr std::uint32_t STGM_READ_ = 0x00;
 constexpr std::uint32_t STGM_READWRITE_EXCLUSIVE_ = 0x12;
+constexpr std::uint32_t STGM_READ_EXCLUSIVE_ = 0x10;
+
+// Whether `data` begins as every shell link does: header size 0x4C, then the link
+// class id (20 bytes).  What follows may still be damaged.
+bool HasShellLinkSignature(const std::uint8_t* data, std::size_t size);
 constexpr std::uint32_t SLGP_SHORTPATH_ = 0x1;
 constexpr std::uint32_t SLGP_UNCPRIORITY_ = 0x2;
 constexpr std::uint32_t SLGP_RAWPATH_ = 0x4;
