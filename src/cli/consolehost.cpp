@@ -47,7 +47,7 @@ bool CConsoleHost::ReadControls(CProcessInfo&)
 
 void CConsoleHost::ShowMessage(const std::wstring& text)
 {
-    m_err << WideToUtf8(text) << std::endl;
+    m_err << WideToUtf8Text(text) << std::endl;
 }
 
 EChangePathsResult CConsoleHost::ShowChangePaths(CChangePathsValues&)
@@ -72,7 +72,7 @@ EReplAnswer CConsoleHost::ConfirmReplace(const std::wstring& file, const std::ws
     std::wstring promptLine = prompt;
     m_results.ToPlainText(fileLine);
     m_results.ToPlainText(promptLine);
-    m_err << "Replace Confirmation\n" << WideToUtf8(fileLine) << "\n" << WideToUtf8(promptLine) << "\n"
+    m_err << "Replace Confirmation\n" << WideToUtf8Text(fileLine) << "\n" << WideToUtf8Text(promptLine) << "\n"
           << kReplAnswerMenu;
     for (;;) {
         m_err << "answer> " << std::flush;
@@ -94,7 +94,7 @@ void CConsoleHost::OnInserted(int index, int count)
     for (int i = index; i < index + count; ++i) {
         std::wstring line = m_results.GetText(i);
         m_results.ToPlainText(line);
-        m_out << WideToUtf8(line) << '\n';
+        m_out << WideToUtf8Text(line) << '\n';
     }
     m_out.flush();
 }
