@@ -192,6 +192,20 @@ TEST_F(WindowPlacementTest, TheWindowComesBackWhereItWasMovedAndResized)
     EXPECT_EQ(ParseRect(SavedPosition()), saved) << "a start and a close without a move keep the position";
 }
 
+// A window that never reached the screen has no rectangle of its own to keep: the
+// stored one (here none, so the next start is centred) stays.
+class MainWindowPositionTest : public PromptFixture {};
+
+TEST_F(MainWindowPositionTest, AWindowNeverShownSavesNoPosition)
+{
+    auto* dlg = new CPromptDlg();
+    ASSERT_TRUE(dlg->Create());
+    m_dlg = dlg;
+    ASSERT_TRUE(CloseAndWait());
+    EXPECT_EQ(m_profile.GetString(L"Options", L"Window Position"), L"");
+    EXPECT_NE(m_profile.GetString(L"Settings", L"Path"), L"") << "the other settings are saved";
+}
+
 #ifdef QV_PROGRAM
 TEST_F(WindowPlacementTest, ACommandLineRunThatClosesByItselfKeepsTheSavedPosition)
 {
