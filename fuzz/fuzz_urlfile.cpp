@@ -29,6 +29,14 @@ bool ReadsBackAsSet(const std::wstring& v)
     return true;
 }
 
+// The file keeps text as UTF-16, where a high surrogate followed by a low one is the
+// character they pair into, however the wide string spelled the two: a split pair
+// reads back joined, so values are compared as UTF-16.
+bool SameText(const std::wstring& a, const std::wstring& b)
+{
+    return WideToUtf16Le(a) == WideToUtf16Le(b);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -56,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Decoding what was encoded gives the text back.
     std::wstring decoded;
-    Require(Utf7Decode(Utf7Encode(newUrl), decoded) && decoded == newUrl);
+    Require(Utf7Decode(Utf7Encode(newUrl), decoded) && SameText(decoded, newUrl));
 
     hr = url.SetURL(newUrl, flags);
     const std::wstring expected = flags ? GuessUrlProtocol(newUrl) : newUrl;
@@ -67,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CUrlFile again;
     Require(again.LoadFromBytes(saved.data(), saved.size()) == S_OK);
     if (ReadsBackAsSet(expected)) {
-        Require(again.GetURL(address) == S_OK && address == expected);
-        Require(again.GetIconLocation(icon, index) == S_OK && icon == newUrl && index == iconIndex);
+        Require(again.GetURL(address) == S_OK && SameText(address, expected));
+        Require(again.GetIconLocation(icon, index) == S_OK && SameText(icon, newUrl) && index == iconIndex);
     }
     return 0;
 }

@@ -8,6 +8,7 @@ PACKAGES=(
   libwxgtk3.2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base gettext imagemagick xdotool
+  openbox x11-utils
   liblnk-utils
   clang-14 libclang-rt-14-dev
   perl man-db desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl dpkg-dev file

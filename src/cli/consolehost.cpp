@@ -49,7 +49,7 @@ void CConsoleHost::ShowMessage(const std::wstring& text)
 {
     // Report lines are buffered: what was reported before the message comes first.
     m_out.flush();
-    m_err << WideToUtf8(text) << std::endl;
+    m_err << WideToUtf8Text(text) << std::endl;
 }
 
 EChangePathsResult CConsoleHost::ShowChangePaths(CChangePathsValues&)
@@ -75,7 +75,7 @@ EReplAnswer CConsoleHost::ConfirmReplace(const std::wstring& file, const std::ws
     std::wstring promptLine = prompt;
     m_results.ToPlainText(fileLine);
     m_results.ToPlainText(promptLine);
-    m_err << "Replace Confirmation\n" << WideToUtf8(fileLine) << "\n" << WideToUtf8(promptLine) << "\n"
+    m_err << "Replace Confirmation\n" << WideToUtf8Text(fileLine) << "\n" << WideToUtf8Text(promptLine) << "\n"
           << kReplAnswerMenu;
     for (;;) {
         m_err << "answer> " << std::flush;
@@ -97,7 +97,7 @@ void CConsoleHost::OnInserted(int index, int count)
     for (int i = index; i < index + count; ++i) {
         std::wstring line = m_results.GetText(i);
         m_results.ToPlainText(line);
-        m_out << WideToUtf8(line) << '\n';
+        m_out << WideToUtf8Text(line) << '\n';
     }
     // No flush per line: a write per reported line costs more than the line itself.
     // The stream is flushed before every message and prompt, and at the end.

@@ -64,7 +64,7 @@ int main(int argc, char** argv)
         run.m_strIgnoreList = profile.GetString(L"Options", L"Ignore List", L"");
         run.ApplyCommandLine(args.commandLine);
         if (!run.m_strScriptFile.empty() && !run.m_pScript) {
-            std::cerr << "quorvel-cli: the script file \"" << WideToUtf8(run.m_strScriptFile)
+            std::cerr << "quorvel-cli: the script file \"" << WideToUtf8Text(run.m_strScriptFile)
                       << "\" could not be read or holds no action" << std::endl;
             return 2;
         }

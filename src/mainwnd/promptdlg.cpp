@@ -26,12 +26,17 @@ namespace {
 // The most characters the path box takes.
 constexpr int kMaxPathChars = 255;
 
-CWindowRect ToWindowRect(const wxRect& rect)
+} // namespace
+
+CWindowRect CPromptDlg::ToWindowRect(const wxRect& rect)
 {
     return CWindowRect{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
 }
 
-} // namespace
+bool CPromptDlg::IsKeepableRect(const CWindowRect& rect)
+{
+    return rect.Width() >= kMinTrackWidth && rect.Height() >= kMinTrackHeight;
+}
 
 CPromptDlg::CPromptDlg(const std::wstring& cmdLine)
     : m_lstResults(new CQVListBox()),
@@ -262,9 +267,10 @@ void CPromptDlg::SaveSettings()
 {
     m_bValidate = 0;
     if (DoDataExchange(true, m_run.m_process)) {
-        const CWindowRect rect = ToWindowRect(GetRect());
-        const bool normal = !IsIconized() && !IsMaximized();
-        m_settings.SaveAll(m_run.m_process, m_run.m_strIgnoreList, m_recent, normal ? &rect : nullptr);
+        // The last normal rectangle the window had on the screen; a window that never
+        // got there leaves the stored one as it was.
+        const bool keep = m_bShownOnScreen && IsKeepableRect(m_rcNormal);
+        m_settings.SaveAll(m_run.m_process, m_run.m_strIgnoreList, m_recent, keep ? &m_rcNormal : nullptr);
     }
     m_bValidate = 1;
 }

@@ -23,6 +23,7 @@ class wxCheckBox;
 class wxPanel;
 class wxStaticText;
 class wxStatusBar;
+class wxRect;
 
 class CPromptDlg : public wxFrame, public IRunHost {
 public:
@@ -64,6 +65,9 @@ public:
     bool IsCommandEnabled(unsigned command) const;
     bool IsCommandChecked(unsigned command) const;
     void ShowToolBar(bool bShow);
+    // Alt+`key`: the focus to the control the letter names (clicked when only one has
+    // it); false when none has it.
+    bool DoMnemonic(wchar_t key);
     void ShowStatusBar(bool bShow);
 
     // ---- IRunHost
@@ -98,6 +102,9 @@ public:
     CWindowRect GetNormalRect() const { return m_rcNormal; }
 
 private:
+    static CWindowRect ToWindowRect(const wxRect& rect);
+    // Big enough to be a rectangle the window really had (none below the minimum size).
+    static bool IsKeepableRect(const CWindowRect& rect);
     void CreateControls();
     void CreateBars();
     void PlaceWindow();
@@ -145,6 +152,7 @@ private:
     wxTimer m_timer;
     CWindowRect m_rcNormal;
     bool m_bCreated = false;
+    bool m_bShownOnScreen = false;  // m_rcNormal came from the window on the screen
     bool m_bCloseWhenStopped = false;
     bool m_bEndingSession = false;
 };

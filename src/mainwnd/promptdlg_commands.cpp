@@ -1,4 +1,6 @@
 // The main window's commands, their enabled states, keys, closing and the run's host.
+#include <cctype>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -187,6 +189,13 @@ void CPromptDlg::OnCharHook(wxKeyEvent& event)
         OnOK();
         return;
     default:
+        if (event.GetModifiers() == wxMOD_ALT) {
+            const int code = event.GetKeyCode();
+            const wchar_t key = code < 128 && std::isalnum(code) ? static_cast<wchar_t>(code)
+                                                                  : static_cast<wchar_t>(event.GetUnicodeKey());
+            if (key && DoMnemonic(key))
+                return;
+        }
         event.Skip();
     }
 }
@@ -256,16 +265,22 @@ void CPromptDlg::OnPanelSize(wxSizeEvent& event)
 
 void CPromptDlg::OnFrameGeometry()
 {
-    if (m_bCreated && !IsIconized() && !IsMaximized()) {
-        const wxRect rect = GetRect();
-        m_rcNormal = CWindowRect{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+    // Only a window on the screen has the rectangle the window manager gave it; before
+    // that GTK reports a provisional one (at 0,0, or a few pixels wide).
+    if (!m_bCreated || !IsShown() || IsIconized() || IsMaximized())
+        return;
+    const CWindowRect rect = ToWindowRect(GetRect());
+    if (IsKeepableRect(rect)) {
+        m_rcNormal = rect;
+        m_bShownOnScreen = true;
     }
 }
 
 void CPromptDlg::OnMaximize(wxMaximizeEvent& event)
 {
     // The rectangle to keep is the last normal one.
-    CAppSettings::SaveWindowPosition(m_rcNormal);
+    if (m_bShownOnScreen)
+        CAppSettings::SaveWindowPosition(m_rcNormal);
     event.Skip();
 }
 

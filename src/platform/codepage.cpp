@@ -1,5 +1,7 @@
 #include "platform/codepage.h"
 
+#include "platform/wstrings.h"
+
 #include <iconv.h>
 
 #include <atomic>
@@ -120,6 +122,10 @@ std::string WideToAnsi(const std::wstring& text)
             out += WideTo1252(c);
         return out;
     }
+    // iconv refuses surrogates one by one; UTF-8 text has U+FFFD for a lone one and
+    // joins a split pair, as the UTF-16 string it stands for would be converted.
+    if (st.codePage == 65001)
+        return WideToUtf8Text(text);
     iconv(st.fromWide, nullptr, nullptr, nullptr, nullptr);
     for (wchar_t c : text) {
         // One character at a time, so that one the code page lacks becomes its "?".

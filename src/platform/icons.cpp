@@ -367,7 +367,8 @@ CIconHandle DecodePng(const std::vector<std::uint8_t>& d)
     return img;
 }
 
-CIconHandle DecodeDib(const std::vector<std::uint8_t>& d)
+// `cut`: the file ended before the size its directory gives for the image.
+CIconHandle DecodeDib(const std::vector<std::uint8_t>& d, bool cut)
 {
     auto u16 = [&](std::size_t o) { return static_cast<std::uint32_t>(d[o] | (d[o + 1] << 8)); };
     auto u32 = [&](std::size_t o) {
@@ -410,8 +411,11 @@ CIconHandle DecodeDib(const std::vector<std::uint8_t>& d)
         return nullptr;
     const std::uint8_t* xorBits = &d[pos];
     const std::size_t andPos = pos + xorStride * h;
-    // Some writers leave the mask off; the image is then taken as opaque.
+    // Some writers leave the mask off; the image is then taken as opaque.  A mask lost
+    // to a file cut short is damage, not that.
     const bool hasMask = andPos <= d.size() && andStride * h <= d.size() - andPos;
+    if (!hasMask && cut)
+        return nullptr;
     const std::uint8_t* andBits = hasMask ? &d[andPos] : nullptr;
 
     auto img = std::make_shared<CIconImage>();
@@ -473,7 +477,7 @@ CIconHandle DecodeImage(const CByteSource& src, std::uint64_t off, std::uint32_t
     static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (std::memcmp(d.data(), kPng, 8) == 0)
         return DecodePng(d);
-    return DecodeDib(d);
+    return DecodeDib(d, avail < size);
 }
 
 // Brings an image to side x side: an area average going down (weighted by alpha so

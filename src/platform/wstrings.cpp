@@ -1,5 +1,6 @@
 #include "platform/wstrings.h"
 
+#include <algorithm>
 #include <cwctype>
 
 std::wstring Utf8ToWide(const std::string& s)
@@ -111,6 +112,17 @@ void AppendUtf8(std::string& out, std::wstring_view s)
             out += "\xEF\xBF\xBD";
         }
     }
+}
+
+std::string WideToUtf8Text(const std::wstring& s)
+{
+    auto isSurrogate = [](wchar_t c) { return c >= 0xD800 && c <= 0xDFFF; };
+    if (std::none_of(s.begin(), s.end(), isSurrogate))
+        return WideToUtf8(s);
+    const std::vector<std::uint8_t> units = WideToUtf16Le(s);
+    std::wstring joined = Utf16LeToWide(units.data(), units.size() / 2);
+    std::replace_if(joined.begin(), joined.end(), isSurrogate, static_cast<wchar_t>(0xFFFD));
+    return WideToUtf8(joined);
 }
 
 std::wstring Utf16LeToWide(const std::uint8_t* data, std::size_t units)

@@ -22,6 +22,11 @@ void AssignUtf8(std::wstring& out, std::string_view s);
 std::string WideToUtf8(const std::wstring& s);
 // Appends the UTF-8 form of `s` to `out` (lookups reuse one buffer this way).
 void AppendUtf8(std::string& out, std::wstring_view s);
+// UTF-8 for text that leaves the program to be read (console lines, reports): unlike
+// WideToUtf8, which keeps an unpaired surrogate so that a file name round-trips, it
+// writes valid UTF-8 only: a surrogate without its partner becomes U+FFFD, and a pair
+// the string holds split is the one character it is in UTF-16.
+std::string WideToUtf8Text(const std::wstring& s);
 
 // UTF-16LE bytes <-> wide string; surrogate pairs combine, unpaired ones are kept.
 std::wstring Utf16LeToWide(const std::uint8_t* data, std::size_t units);

@@ -67,7 +67,7 @@ CFileException::CFileException(int cause, long osError, std::wstring fileName)
     : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName))
 {
     m_what = "file error " + std::to_string(cause) + " (system error " + std::to_string(osError) +
-             "): " + WideToUtf8(m_strFileName);
+             "): " + WideToUtf8Text(m_strFileName);
 }
 
 CFileException CFileException::FromStatus(HRESULT status, const std::wstring& fileName)

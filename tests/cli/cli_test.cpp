@@ -127,6 +127,21 @@ TEST_F(CliTest, CheckPrintsPlainLinesAndWritesTheReport)
     EXPECT_EQ(top.out, "Found 1 files in 1 directories - All shortcuts are valid\n");
 }
 
+// A name can hold a UTF-16 surrogate without its partner; the lines that show it are
+// still UTF-8 that any reader takes, on the console and in a UTF-8 report.
+TEST_F(CliTest, LinesWithALoneSurrogateAreValidUtf8)
+{
+    Link("links/odd.lnk", Win("gone/a") + std::wstring(1, static_cast<wchar_t>(0xDC00)) + L".exe");
+    setenv("QV_ANSI_CODEPAGE", "65001", 1);
+    CRun r = Cli({"/c", "/p" + U(Win("links")), "/o" + U(Win("report.txt"))});
+    unsetenv("QV_ANSI_CODEPAGE");
+    const std::string shown = "Target not found: " + U(Win("gone/a")) + "\xEF\xBF\xBD.exe";
+    EXPECT_NE(r.out.find(shown + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(File("report.txt").find(shown + "\r\n"), std::string::npos) << File("report.txt");
+    for (const std::string& text : {r.out, File("report.txt")})
+        EXPECT_EQ(text.find("\xED"), std::string::npos) << "a surrogate written as UTF-8 bytes";
+}
+
 TEST_F(CliTest, HostFormPathsAndShowAllFromTheProfile)
 {
     Link("links/good.lnk", Win("apps/app.exe"));

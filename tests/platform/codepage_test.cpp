@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/wstrings.h"
+
 namespace {
 
 class CodePageTest : public ::testing::Test {
@@ -50,6 +52,33 @@ TEST_F(CodePageTest, OtherCodePagesThroughIconv)
     // Back to the built-in table: the very next conversion uses it.
     SetAnsiCodePage(1252);
     EXPECT_EQ(L"\x20AC\x00E9", AnsiToWide("\x80\xE9"));
+}
+
+// Text written for people is valid UTF-8 whatever the string holds: a lone
+// surrogate is U+FFFD, a split pair the character it pairs into.
+TEST_F(CodePageTest, Utf8TextHasNoLoneSurrogates)
+{
+    const wchar_t hi = static_cast<wchar_t>(0xD83D), lo = static_cast<wchar_t>(0xDE00);
+    struct {
+        std::wstring wide;
+        std::string utf8;
+    } cases[] = {
+        {L"plain \u00e9", "plain \xC3\xA9"},
+        {{L'a', hi}, "a\xEF\xBF\xBD"},
+        {{lo, L'b', hi}, "\xEF\xBF\xBD" "b" "\xEF\xBF\xBD"},
+        {{lo, hi}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {{hi, lo}, "\xF0\x9F\x98\x80"},
+        {std::wstring(1, static_cast<wchar_t>(0x1F600)), "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.utf8, WideToUtf8Text(c.wide));
+    // The file-name form keeps the surrogate, so the two must differ there.
+    EXPECT_EQ("\xED\xA0\xBD", WideToUtf8(std::wstring(1, hi)));
+
+    // A report written in the UTF-8 code page is the same text.
+    SetAnsiCodePage(65001);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.utf8, WideToAnsi(c.wide));
 }
 
 } // namespace

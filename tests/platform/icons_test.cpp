@@ -419,19 +419,72 @@ TEST(IconFile, FilesWithoutIconsGiveNone)
     EXPECT_EQ(CountIconsInBytes(nullptr, 10), 0);
 }
 
+// The solid colour every pixel of `icon` has, or 0 when they differ.
+std::uint32_t SolidColour(const CIconHandle& icon)
+{
+    const std::uint32_t first = icon->pixels.front();
+    for (std::uint32_t p : icon->pixels)
+        if (p != first)
+            return 0;
+    return first;
+}
+
+// The first palette entry of an image (its only colour), opaque.
+std::uint32_t PaletteColour(const Entry& e)
+{
+    return 0xFF000000u | (e.data[42] << 16) | (e.data[41] << 8) | e.data[40];
+}
+
+// Where an image's bytes end inside the file that holds them.
+std::size_t EndOf(const Bytes& file, const Entry& e)
+{
+    auto at = std::search(file.begin(), file.end(), e.data.begin(), e.data.end());
+    return static_cast<std::size_t>(at - file.begin()) + e.data.size();
+}
+
 // Every shorter copy and every single damaged byte of the directories must give an
-// answer, never a crash or a read outside the buffer (the sanitizers watch).
+// answer, never a crash or a read outside the buffer (the sanitizers watch), and the
+// answer must be true to the bytes: an icon only from an image whose bytes are all
+// there, and always one of the size asked for.
 TEST(IconFile, TruncatedAndCorruptedFilesAreSafe)
 {
     // Small images keep the thousands of decodes quick; the directories are what matter.
-    const Bytes ico = Ico({DibEntry(Solid(16, 1, kRed)), DibEntry(Solid(32, 1, kGreen))});
-    const Bytes pe = Pe({Group{u"", 7, {DibEntry(Solid(16, 1, kBlue))}},
-                         Group{u"NAMED", 0, {DibEntry(Solid(16, 4, kRed)), DibEntry(Solid(32, 1, kGreen))}}});
-    for (const Bytes& good : {ico, pe}) {
-        for (std::size_t len = 0; len < good.size(); ++len) {
-            Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
-            CountIconsInBytes(cut.data(), cut.size());
-            Extract(cut, 1, false);
+    // Every image is one solid colour, so the colour tells which one a reader used.
+    const Entry red16 = DibEntry(Solid(16, 1, kRed)), green32 = DibEntry(Solid(32, 1, kGreen));
+    const Entry blue16 = DibEntry(Solid(16, 1, kBlue)), red16x4 = DibEntry(Solid(16, 4, kRed));
+    struct Case {
+        Bytes file;
+        int count;     // icons in the whole file
+        int index;     // the icon asked for
+        std::vector<Entry> images;  // what that icon may be drawn from
+    } cases[] = {
+        {Ico({red16, green32}), 1, 0, {red16, green32}},
+        {Pe({Group{u"", 7, {blue16}}, Group{u"NAMED", 0, {red16x4, green32}}}), 2, 1, {blue16}},
+        {Pe({Group{u"", 7, {blue16}}, Group{u"NAMED", 0, {red16x4, green32}}}), 2, 0, {red16x4, green32}},
+    };
+    for (const Case& c : cases) {
+        const Bytes& good = c.file;
+        for (bool large : {false, true}) {
+            const int side = large ? 32 : 16;
+            ASSERT_TRUE(Extract(good, c.index, large)) << "the whole file must give its icon";
+            for (std::size_t len = 0; len < good.size(); ++len) {
+                Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
+                const int count = CountIconsInBytes(cut.data(), cut.size());
+                EXPECT_TRUE(count == 0 || count == c.count) << "cut at " << len << " counts " << count;
+                const CIconHandle icon = Extract(cut, c.index, large);
+                if (!icon)
+                    continue;
+                ASSERT_EQ(icon->width, side);
+                ASSERT_EQ(icon->height, side);
+                ASSERT_EQ(icon->pixels.size(), static_cast<std::size_t>(side) * side);
+                // The colour of an image that the cut left whole; a cut one is damaged.
+                const std::uint32_t colour = SolidColour(icon);
+                const bool whole = std::any_of(c.images.begin(), c.images.end(), [&](const Entry& e) {
+                    return EndOf(good, e) <= len && colour == PaletteColour(e);
+                });
+                EXPECT_TRUE(whole) << "cut at " << len << " of " << good.size() << " still gave an icon of colour "
+                                   << std::hex << colour;
+            }
         }
         const std::size_t headerBytes = std::min<std::size_t>(good.size(), 0x400);
         for (std::size_t i = 0; i < headerBytes; ++i)
@@ -440,7 +493,15 @@ TEST(IconFile, TruncatedAndCorruptedFilesAreSafe)
                     continue;
                 Bytes bad = good;
                 bad[i] = v;
-                Extract(bad, i % 2 ? 0 : -7, i % 3 == 0);
+                const int count = CountIconsInBytes(bad.data(), bad.size());
+                EXPECT_GE(count, 0);
+                const bool large = i % 3 == 0;
+                if (const CIconHandle icon = Extract(bad, i % 2 ? c.index : -7, large)) {
+                    const int side = large ? 32 : 16;
+                    EXPECT_EQ(icon->width, side) << "byte " << i;
+                    EXPECT_EQ(icon->height, side) << "byte " << i;
+                    EXPECT_EQ(icon->pixels.size(), static_cast<std::size_t>(side) * side) << "byte " << i;
+                }
             }
     }
 }

@@ -16,7 +16,7 @@
 #include "platform/winfile.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
-#include "support/childproc.h"
+#include "support/asuser.h"
 #include "support/testutil.h"
 
 namespace {
@@ -82,32 +82,27 @@ TEST_F(ShellLinkFile, LoadStatuses)
 
 TEST_F(ShellLinkFile, NoPermissionIsAccessDenied)
 {
-    // Permissions as an ordinary user meets them: root would pass them by.
     MakeLink("locked.lnk", L"T:\\Apps\\tool.exe");
-    chmod(tmp.Host().c_str(), 0755);
-    chmod(tmp.HostPath("Links").c_str(), 0755);
     const std::string file = tmp.HostPath("Links/locked.lnk");
-    chmod(file.c_str(), 0);
-    const CChildResult r = RunChild(
-        [&] { return CShellLink().Load(L"T:\\Links\\locked.lnk", STGM_READ_) == E_ACCESSDENIED ? 0 : 1; },
-        true);
-    EXPECT_TRUE(r.finished);
-    EXPECT_EQ(r.status, 0);
-    // Read-only: readable, but not for read/write.
-    chmod(file.c_str(), 0444);
-    const CChildResult ro = RunChild(
-        [&] {
-            int failed = 0;
-            CShellLink link;
-            if (link.Load(L"T:\\Links\\locked.lnk", STGM_READ_) != S_OK)
-                failed |= 2;
-            if (link.Load(L"T:\\Links\\locked.lnk", STGM_READWRITE_EXCLUSIVE_) != E_ACCESSDENIED)
-                failed |= 4;
-            return failed;
-        },
-        true);
-    EXPECT_TRUE(ro.finished);
-    EXPECT_EQ(ro.status, 0);
+    if (IsRoot()) {
+        // Root reads everything, so the case runs as a user who owns the file and may
+        // enter its folders: a refusal then comes from the file's own bits alone.
+        ASSERT_EQ(0, chown(file.c_str(), kUnprivilegedId, kUnprivilegedId));
+        ASSERT_EQ(0, chmod(tmp.Host().c_str(), 0755));
+        ASSERT_EQ(0, chmod(tmp.HostPath("Links").c_str(), 0755));
+    }
+    const EAsUser result = RunAsUser([&] {
+        ASSERT_EQ(0, chmod(file.c_str(), 0));
+        CShellLink link;
+        EXPECT_EQ(E_ACCESSDENIED, link.Load(L"T:\\Links\\locked.lnk", STGM_READ_));
+        // Read-only: readable, but not for read/write.
+        ASSERT_EQ(0, chmod(file.c_str(), 0444));
+        EXPECT_EQ(S_OK, link.Load(L"T:\\Links\\locked.lnk", STGM_READ_));
+        EXPECT_EQ(E_ACCESSDENIED, link.Load(L"T:\\Links\\locked.lnk", STGM_READWRITE_EXCLUSIVE_));
+    });
+    if (result == EAsUser::CannotDrop)
+        GTEST_SKIP() << "running as root and unable to become user " << kUnprivilegedId;
+    EXPECT_EQ(EAsUser::Passed, result) << "the case failed as user " << kUnprivilegedId;
 }
 
 TEST_F(ShellLinkFile, ExclusiveLoadMeetsSomeoneElsesLock)

@@ -227,6 +227,40 @@ TEST(UrlFile, Utf7Codec)
     EXPECT_FALSE(Utf7Decode(L"+AKN-", out)) << "leftover bits must be zero";
 }
 
+// UTF-7 carries UTF-16, where a high surrogate followed by a low one is one
+// character: a pair the wide string holds split comes back joined, and surrogates
+// without a partner come back as they were.
+TEST(UrlFile, SurrogatesThroughTheUnicodeSection)
+{
+    const std::wstring joined(1, static_cast<wchar_t>(0x1F600));
+    const std::wstring split{static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)};
+    EXPECT_EQ(Utf7Encode(split), Utf7Encode(joined));
+    std::wstring out;
+    ASSERT_TRUE(Utf7Decode(Utf7Encode(split), out));
+    EXPECT_EQ(out, joined);
+
+    const std::wstring lone[] = {
+        {static_cast<wchar_t>(0xD83D)},
+        {static_cast<wchar_t>(0xDE00), static_cast<wchar_t>(0xD83D)},
+        {L'a', static_cast<wchar_t>(0xDC00), L'+', static_cast<wchar_t>(0xD800)},
+        {static_cast<wchar_t>(0xD800), L'-', static_cast<wchar_t>(0xDC00)},
+    };
+    for (const std::wstring& text : lone) {
+        ASSERT_TRUE(Utf7Decode(Utf7Encode(text), out));
+        EXPECT_EQ(out, text);
+    }
+
+    // A split pair set as the address of a code-page file reads back as the character.
+    CUrlFile url;
+    ASSERT_EQ(url.SetURL(L"http://x/" + split, 0), S_OK);
+    const Bytes saved = url.SaveToBytes();
+    CUrlFile again;
+    ASSERT_EQ(again.LoadFromBytes(saved.data(), saved.size()), S_OK);
+    std::wstring got;
+    EXPECT_EQ(again.GetURL(got), S_OK);
+    EXPECT_EQ(got, L"http://x/" + joined);
+}
+
 TEST(UrlFile, UnicodeSectionWinsWhenItDecodes)
 {
     const std::string both =
