@@ -50,6 +50,8 @@ protected:
         return path;
     }
 
+    static bool IsRoot() { return geteuid() == 0; }
+
     CTempDir tmp;
 };
 

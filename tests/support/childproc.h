@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-// The user an unprivileged child runs as ("nobody").
-constexpr unsigned kUnprivilegedId = 65534;
+#include "support/asuser.h"  // kUnprivilegedId: the user an unprivileged child runs as
 
 struct CChildResult {
     bool finished = false;  // ended on its own within the limit
