@@ -316,12 +316,19 @@ void CProcessRun::ScriptStep()
     m_pScript.reset();
 }
 
-void CProcessRun::ApplyCommandLine(const std::wstring& cmdLine)
+bool CProcessRun::ApplyCommandLine(const std::wstring& cmdLine)
 {
+    m_strUnknownOption.clear();
     if (cmdLine.empty())
-        return;
-    m_pCmdLine = std::make_unique<CCmdLineOptions>(cmdLine);
+        return true;
+    auto record = std::make_unique<CCmdLineOptions>(cmdLine);
+    if (!record->m_strUnknown.empty()) {
+        m_strUnknownOption = record->m_strUnknown;
+        return false;
+    }
+    m_pCmdLine = std::move(record);
     ApplyCmdLineRecord(*m_pCmdLine, m_process, m_strScriptFile, m_pScript);
+    return true;
 }
 
 void CProcessRun::FinishCommandLine()

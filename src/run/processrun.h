@@ -28,8 +28,10 @@ public:
                       const std::vector<std::wstring>* replaceList);
 
     // Start-up with a command line: builds and applies the record (before the
-    // window's controls are filled) ...
-    void ApplyCommandLine(const std::wstring& cmdLine);
+    // window's controls are filled) ...  A command line with an unknown option is
+    // not applied at all (false; m_strUnknownOption holds the word): nothing of it
+    // may run.
+    bool ApplyCommandLine(const std::wstring& cmdLine);
     // ... and, once the window exists, starts what it asks for.
     void FinishCommandLine();
 
@@ -41,6 +43,7 @@ public:
     std::wstring m_strIgnoreList;  // the options' ignore list, one entry per line
     std::wstring m_strCurrentFile;
     std::wstring m_strScriptFile;
+    std::wstring m_strUnknownOption;
     std::unique_ptr<CCmdLineOptions> m_pCmdLine;
     std::unique_ptr<CProcessArray> m_pScript;
     int m_bQuitWhenDone = 0;

@@ -191,7 +191,10 @@ TEST_F(CliTest, DryRunPrintsTheSameLinesAndLeavesFilesByteIdentical)
 TEST_F(CliTest, ShortcutModeCreatesAndRetargetsWithoutAWindow)
 {
     m_dir.WriteFile("apps/other.exe", std::string("MZ"));
-    CRun made = Cli({U(Win("links/new.lnk")), U(Win("apps/app.exe")), "--flag \"x\""});
+    // A program word that begins with "--" follows a "--", or the runner refuses it.
+    EXPECT_EQ(Cli({U(Win("links/new.lnk")), U(Win("apps/app.exe")), "--flag \"x\""}).status, 2);
+    EXPECT_FALSE(m_dir.Exists("links/new.lnk"));
+    CRun made = Cli({"--", U(Win("links/new.lnk")), U(Win("apps/app.exe")), "--flag \"x\""});
     EXPECT_EQ(made.status, 0) << made.err;
     CShellLink link;
     ASSERT_GE(link.Load(Win("links/new.lnk"), 0), 0);

@@ -58,6 +58,7 @@ TEST(ProgramTest, CommandLineRunWritesTheReportAndEndsOnItsOwn)
     tmp.WriteFile("links/deep/bad.lnk", std::string("not a link"));
     const std::string report = tmp.HostPath("out/report.txt");
     tmp.MakeDir("out");
+    tmp.WriteFile("q.conf", std::string());  // a profile named on the command line must exist
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 timeout 60 " + Quote(QV_PROGRAM) +
                                 " --profile " + Quote(tmp.HostPath("q.conf")) + " /c /d " +
                                 Quote("/p" + tmp.HostPath("links")) + " " + Quote("/o" + report) + " /q";
@@ -74,6 +75,7 @@ TEST(ProgramTest, ShortcutModeNeedsNoDisplayAndWritesOnlyWhenSomethingDiffers)
 {
     CTempDir tmp;
     tmp.WriteFile("bin/editor", std::string("#!/bin/sh\n"));
+    tmp.WriteFile("q.conf", std::string());
     const std::string link = tmp.HostPath("Editor.lnk");
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 timeout 30 " +
                                 Quote(QV_PROGRAM) + " --profile " + Quote(tmp.HostPath("q.conf")) + " " +
