@@ -94,6 +94,7 @@ int main(int argc, char** argv)
             return 2;
         }
         bool reported = false;
+        bool outputFailed = false;
         while (host.HasCommand()) {
             ERunCommand command = host.NextCommand();
             if (command == ERunCommand::Close)
@@ -103,9 +104,10 @@ int main(int argc, char** argv)
             else
                 run.OnFindReplace();
             reported = reported || run.m_nReportedFiles > 0;
+            outputFailed = outputFailed || run.m_bOutputFailed;
         }
         results.SetView(nullptr);
-        if (host.m_bRefusedToAsk)
+        if (host.m_bRefusedToAsk || outputFailed)
             status = 2;
         else
             status = reported ? 1 : 0;

@@ -22,6 +22,9 @@ constexpr HRESULT HR_SHARING_VIOLATION = static_cast<HRESULT>(0x80070020u);
 constexpr HRESULT HR_DISK_FULL = static_cast<HRESULT>(0x80070070u);
 constexpr HRESULT HR_INVALID_DATA = static_cast<HRESULT>(0x8007000Du);
 constexpr HRESULT HR_FILE_EXISTS = static_cast<HRESULT>(0x80070050u);
+constexpr HRESULT HR_INVALID_DRIVE = static_cast<HRESULT>(0x8007000Fu);
+constexpr HRESULT HR_BAD_NETPATH = static_cast<HRESULT>(0x80070035u);
+constexpr HRESULT HR_FILENAME_EXCED_RANGE = static_cast<HRESULT>(0x800700CEu);
 constexpr bool SUCCEEDED(HRESULT h) { return h >= 0; }
 constexpr bool FAILED(HRESULT h) { return h < 0; }
 #endif

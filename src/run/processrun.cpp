@@ -127,6 +127,7 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
 {
     ++m_nRuns;
     m_nReportedFiles = 0;
+    m_bOutputFailed = false;
     // Many targets share few folders: over a run, folder listings may answer for a
     // few milliseconds without asking the file system again.
     struct CTrustWindow {
@@ -157,8 +158,12 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
             try {
                 output = std::make_unique<CClipFile>(m_process.m_strOutputFile, m_process.m_bAppend,
                                                      CClipFile::kRunOpenFlags);
-            } catch (const CFileException&) {
+            } catch (const CFileException& error) {
+                // The run goes on without the file, but the user asked for it and is
+                // told so.
                 output.reset();
+                m_bOutputFailed = true;
+                m_host.ShowMessage(FormatMessageArgs(LoadMessage(3206), m_process.m_strOutputFile, error.Reason()));
             }
         }
         ResetConfirmState();
@@ -254,8 +259,13 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
         m_results.ReportLine(output.get(), summary);
 
         if (output) {
+            const CFileException* failure = output->WriteFailure();
+            if (failure) {
+                m_bOutputFailed = true;
+                m_host.ShowMessage(FormatMessageArgs(LoadMessage(3207), m_process.m_strOutputFile, failure->Reason()));
+            }
             output.reset();
-            if (!m_pCmdLine)
+            if (!m_pCmdLine && !failure)
                 m_host.ShowMessage(LoadMessage(2147));
         }
     }

@@ -52,6 +52,7 @@ public:
     // Counters of the last run, for callers that report an exit status.
     long m_nReportedFiles = 0;  // file lines reported (shortcuts with something to say)
     long m_nRuns = 0;
+    bool m_bOutputFailed = false;  // the output file could not be opened or written
 
 private:
     void StartScriptEntry();

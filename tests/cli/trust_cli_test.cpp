@@ -2,6 +2,8 @@
 // nothing wherever --dry-run stands, a mistyped command line runs nothing, and the
 // settings file is the one named.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -220,6 +222,72 @@ TEST_F(CliTrustTest, TheProfileIsTheFileNamedRelativeToTheCurrentFolder)
     const CChildRun r = RunChild(QV_CLI_PATH, secret, here);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find("cannot be read"), std::string::npos) << r.err;
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(CliTrustTest, AnOutputFileThatFailsIsToldOnceAndNeverEndsInHalfALine)
+{
+    // Enough broken links for a report longer than the size limit below.
+    for (int i = 0; i < 20; ++i)
+        Link("links/sub/broken" + std::to_string(i) + ".lnk", Win("gone/app" + std::to_string(i) + ".exe"));
+    m_dir.MakeDir("out/folder");
+    ASSERT_EQ(mkfifo(m_dir.HostPath("out/fifo.txt").c_str(), 0644), 0);
+    m_dir.WriteFile("out/locked.txt", std::string("kept\r\n"));
+    const int locked = open(m_dir.HostPath("out/locked.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(locked, 0);
+    ASSERT_EQ(flock(locked, LOCK_EX), 0);
+
+    struct Case {
+        std::string output;
+        const char* message;
+        long long sizeLimit;
+    };
+    const Case cases[] = {
+        {m_dir.HostPath("out/folder"), "could not be opened: Access is denied.", 0},
+        {m_dir.HostPath("out/missing/report.txt"), "could not be opened: The system cannot find the path specified.", 0},
+        {"/dev/full", "could not be opened: The file is not a regular file.", 0},
+        {m_dir.HostPath("out/fifo.txt"), "could not be opened: The file is not a regular file.", 0},
+        {m_dir.HostPath("out/locked.txt"), "could not be opened: The process cannot access the file", 0},
+        {m_dir.HostPath("out/full.txt"), "could not be written: There is not enough space on the disk.", 300},
+    };
+    for (const Case& c : cases) {
+        CChildOptions options;
+        options.fileSizeLimit = c.sizeLimit;
+        options.timeoutSeconds = 10;
+        const CChildRun r = Cli({"/c", "/d", "/p" + U(Win("links")), "/o" + c.output}, options);
+        EXPECT_FALSE(r.timedOut) << c.output;
+        EXPECT_EQ(r.status, 2) << c.output << r.err;
+        EXPECT_EQ(Count(r.err, "The output file \"" + c.output + "\" " + c.message), 1u) << r.err;
+        // The run itself went on: its lines are all on standard output.
+        EXPECT_NE(r.out.find("Found 23 files in 2 directories"), std::string::npos) << c.output;
+    }
+    EXPECT_EQ(ReadHostFile(m_dir.HostPath("out/locked.txt")), std::vector<std::uint8_t>({'k', 'e', 'p', 't', '\r', '\n'}));
+    close(locked);
+    const auto full = ReadHostFile(m_dir.HostPath("out/full.txt"));
+    ASSERT_FALSE(full.empty());
+    EXPECT_LE(full.size(), 300u);
+    EXPECT_EQ(std::string(full.end() - 2, full.end()), "\r\n");
+
+    if (!CanDropPrivileges())
+        GTEST_SKIP() << "an output file without write permission needs a run as root that drops privileges";
+    fs::permissions(m_dir.HostPath(""), fs::perms::all);
+    fs::permissions(m_dir.HostPath("out"), fs::perms::all);
+    m_dir.WriteFile("out/theirs.txt", std::string("theirs\r\n"));
+    fs::permissions(m_dir.HostPath("out/theirs.txt"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    fs::permissions(m_dir.HostPath("profile.conf"), fs::perms::owner_all | fs::perms::others_read);
+    CChildOptions nobody;
+    nobody.unprivileged = true;
+    const CChildRun r = Cli({"/c", "/d", "/p" + U(Win("links")), "/o" + m_dir.HostPath("out/theirs.txt")}, nobody);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(Count(r.err, "could not be opened: Access is denied."), 1u) << r.err;
+    EXPECT_EQ(ReadHostFile(m_dir.HostPath("out/theirs.txt")).size(), 8u);
 }
 
 } // namespace
