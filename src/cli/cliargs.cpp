@@ -31,17 +31,24 @@ TARGET exists, and writes nothing when nothing differs.
 
 Runner options:
   --info [--json] FILE...   show what each .lnk/.url file holds (one JSON object per line)
-  --profile FILE            use FILE as the settings profile
+  --profile FILE            use FILE (relative to the current folder) as the settings
+                            profile; it must exist
   --map X:=HOSTDIR          map drive X: to a host folder for this run
   --map \\server\share=HOSTDIR   map a share to a host folder for this run
   --yes                     answer every replace confirmation with "replace this"
-  --dry-run                 report every change a Replace or tracking pass would make;
-                            write nothing
+  --dry-run                 report every change a Replace or tracking pass would make
+                            (in shortcut mode: what it would create or change);
+                            write no shortcut
   --                        end of runner options (what follows is the program's)
   --help                    this text
 
-Exit status: 0 nothing reported beyond the summary, 1 shortcuts were reported,
-2 the run could not start (bad option, unreadable script, no terminal to confirm).
+Runner options may stand anywhere before "--"; any other word beginning with "--"
+there is refused.
+
+Exit status: 0 nothing reported beyond the summary, 1 shortcuts (or folders that
+could not be searched) were reported, 2 the run could not start or do what was asked
+(bad option, unreadable script or profile, no terminal to confirm, a start path that
+could not be searched, an output file that could not be written).
 )";
 
 CCliArgs ParseCliArgs(int argc, char** argv)

@@ -95,6 +95,7 @@ int main(int argc, char** argv)
         }
         bool reported = false;
         bool outputFailed = false;
+        bool unsearchedStart = false;
         while (host.HasCommand()) {
             ERunCommand command = host.NextCommand();
             if (command == ERunCommand::Close)
@@ -103,11 +104,13 @@ int main(int argc, char** argv)
                 run.OnCheck();
             else
                 run.OnFindReplace();
-            reported = reported || run.m_nReportedFiles > 0;
+            reported = reported || run.m_nReportedFiles > 0 || run.m_nUnsearchedFolders > 0;
             outputFailed = outputFailed || run.m_bOutputFailed;
+            unsearchedStart = unsearchedStart || run.m_nUnsearchedStarts > 0;
         }
         results.SetView(nullptr);
-        if (host.m_bRefusedToAsk || outputFailed)
+        // The start path itself could not be searched: nothing was checked.
+        if (host.m_bRefusedToAsk || outputFailed || unsearchedStart)
             status = 2;
         else
             status = reported ? 1 : 0;

@@ -43,3 +43,13 @@ std::wstring SystemMessage(HRESULT h)
     default: return L"";
     }
 }
+
+std::wstring SystemMessageLine(HRESULT h)
+{
+    std::wstring text = SystemMessage(h);
+    if (text.empty())
+        text = SystemMessage(E_FAIL);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
+        text.pop_back();
+    return text;
+}

@@ -35,3 +35,7 @@ HRESULT HResultFromErrno(int err);
 // The system's message text for a status code, as FormatMessage gives it
 // (for example "Access is denied.\r\n" for E_ACCESSDENIED).
 std::wstring SystemMessage(HRESULT h);
+
+// The same text as one line, without its line end; an unknown code gives the text of
+// E_FAIL, never an empty reason.
+std::wstring SystemMessageLine(HRESULT h);

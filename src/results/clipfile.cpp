@@ -77,12 +77,7 @@ std::wstring CFileException::Reason() const
 {
     if (!m_strReason.empty())
         return m_strReason;
-    std::wstring text = SystemMessage(static_cast<HRESULT>(0x80070000u | (static_cast<std::uint32_t>(m_lOsError) & 0xFFFFu)));
-    if (text.empty())
-        text = SystemMessage(E_FAIL);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
-        text.pop_back();
-    return text;
+    return SystemMessageLine(static_cast<HRESULT>(0x80070000u | (static_cast<std::uint32_t>(m_lOsError) & 0xFFFFu)));
 }
 
 CFileException CFileException::FromStatus(HRESULT status, const std::wstring& fileName)

@@ -128,6 +128,8 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
     ++m_nRuns;
     m_nReportedFiles = 0;
     m_bOutputFailed = false;
+    m_nUnsearchedStarts = 0;
+    m_nUnsearchedFolders = 0;
     // Many targets share few folders: over a run, folder listings may answer for a
     // few milliseconds without asking the file system again.
     struct CTrustWindow {
@@ -167,6 +169,7 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
             }
         }
         ResetConfirmState();
+        ReportUnsearched(list, output.get());
 
         const std::vector<std::wstring> ignoreList = IgnoreListFor(m_process, m_strIgnoreList);
         const long count = list.m_nFiles;
@@ -286,6 +289,20 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
         if (m_pCmdLine->m_bQuit)
             m_host.PostCommand(ERunCommand::Close);
         m_pCmdLine.reset();
+    }
+}
+
+// A folder the walk could not list gets a heading of its own and the system's reason
+// under it, so that finding nothing there never reads as "all valid".
+void CProcessRun::ReportUnsearched(const CFileList& list, CClipFile* output)
+{
+    const std::wstring head = LoadMessage(3205) + MARK_FILE;
+    for (const CUnsearchedFolder& folder : list.m_unsearched) {
+        ++(folder.m_bStartPath ? m_nUnsearchedStarts : m_nUnsearchedFolders);
+        std::wstring heading = head + folder.m_strPath;
+        m_results.ReportLine(output, heading);
+        std::wstring reason = SystemMessageLine(folder.m_hrReason);
+        m_results.ReportLine(output, reason);
     }
 }
 

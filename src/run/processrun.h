@@ -12,6 +12,8 @@
 #include "app/processinfo.h"
 #include "run/runhost.h"
 
+class CClipFile;
+class CFileList;
 class CSearchListModel;
 
 class CProcessRun {
@@ -53,8 +55,11 @@ public:
     long m_nReportedFiles = 0;  // file lines reported (shortcuts with something to say)
     long m_nRuns = 0;
     bool m_bOutputFailed = false;  // the output file could not be opened or written
+    long m_nUnsearchedStarts = 0;   // start paths that could not be searched
+    long m_nUnsearchedFolders = 0;  // folders below them that could not be searched
 
 private:
+    void ReportUnsearched(const CFileList& list, CClipFile* output);
     void StartScriptEntry();
     void ScriptStep();
 

@@ -290,4 +290,62 @@ TEST_F(CliTrustTest, AnOutputFileThatFailsIsToldOnceAndNeverEndsInHalfALine)
     EXPECT_EQ(ReadHostFile(m_dir.HostPath("out/theirs.txt")).size(), 8u);
 }
 
+TEST_F(CliTrustTest, WhatCouldNotBeSearchedIsSaidAndNeverCalledValid)
+{
+    const std::string tooLong = U(Win(std::string(300, 'a')));
+    struct Case {
+        std::string path;
+        std::string heading;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {U(Win("nonexistent")), U(Win("nonexistent")) + "\\", "The system cannot find the path specified."},
+        {"Q:\\Links", "Q:\\Links\\", "The system cannot find the drive specified."},
+        {"\\\\NOSUCHSERVER", "\\\\NOSUCHSERVER\\", "The network path was not found."},
+        {tooLong, tooLong + "\\", "The filename or extension is too long."},
+        {U(Win("links")) + ";" + U(Win("gone")), U(Win("gone")) + "\\", "The system cannot find the path specified."},
+        {U(Win("apps/app.exe")), U(Win("apps/app.exe")) + "\\", "The system cannot find the path specified."},
+    };
+    for (const Case& c : cases) {
+        const CChildRun r = Cli({"/c", "/p" + c.path});
+        EXPECT_EQ(r.status, 2) << c.path << r.err;
+        EXPECT_NE(r.out.find("Could not search : " + c.heading + "\n" + c.reason + "\n"), std::string::npos)
+            << c.path << "\n" << r.out;
+        EXPECT_EQ(r.out.find("All shortcuts are valid"), std::string::npos) << r.out;
+    }
+    // A search says it too: "not found in any shortcuts" would claim it looked.
+    const CChildRun search = Cli({"/sX", "/p" + U(Win("nonexistent"))});
+    EXPECT_EQ(search.status, 2);
+    EXPECT_EQ(search.out.find("Text not found"), std::string::npos) << search.out;
+
+    if (!CanDropPrivileges())
+        GTEST_SKIP() << "unreadable folders need a run as root that drops to an unprivileged user";
+    fs::permissions(m_dir.HostPath(""), fs::perms::all);
+    fs::permissions(m_dir.HostPath("profile.conf"), fs::perms::owner_all | fs::perms::others_read);
+    for (const char* d : {"tree", "tree/links", "tree/links/sub", "tree/apps"})
+        fs::permissions(m_dir.HostPath(d), fs::perms::all);
+    for (const char* f : {"tree/links/a.lnk", "tree/links/site.url", "tree/links/sub/net.lnk", "tree/apps/app.exe"})
+        fs::permissions(m_dir.HostPath(f), fs::perms::owner_all | fs::perms::others_read);
+    m_dir.MakeDir("tree/links/private");
+    m_dir.WriteFile("tree/links/private/hidden.lnk", std::string("x"));
+    fs::permissions(m_dir.HostPath("tree/links/private"), fs::perms::owner_all);
+    CChildOptions nobody;
+    nobody.unprivileged = true;
+
+    // The start folder itself: nothing was searched.
+    const CChildRun start = Cli({"/c", "/p" + U(Win("links/private"))}, nobody);
+    EXPECT_EQ(start.status, 2) << start.err;
+    EXPECT_NE(start.out.find("Could not search : " + U(Win("links/private")) + "\\\nAccess is denied.\n"),
+              std::string::npos) << start.out;
+    EXPECT_EQ(start.out.find("All shortcuts are valid"), std::string::npos);
+
+    // Below a walked folder: a line for it, and the rest is searched.
+    const CChildRun below = Cli({"/c", "/d", "/p" + U(Win("links"))}, nobody);
+    EXPECT_EQ(below.status, 1) << below.err;
+    EXPECT_NE(below.out.find("Could not search : " + U(Win("links/private")) + "\\\nAccess is denied.\n"),
+              std::string::npos) << below.out;
+    EXPECT_NE(below.out.find("Found 3 files in 3 directories\n"), std::string::npos) << below.out;
+    EXPECT_EQ(below.out.find("All shortcuts are valid"), std::string::npos);
+}
+
 } // namespace
