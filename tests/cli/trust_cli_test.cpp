@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dropprivs_cli.h"
+#include "clilinks.h"
 #include "platform/shelllink/shelllink.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
@@ -75,20 +76,10 @@ protected:
     void TearDown() override { CPathNamespace::Get().UnmapDrive(L'T'); }
 
     static std::string U(const std::wstring& w) { return WideToUtf8(w); }
-    static std::wstring Win(const std::string& rel)
-    {
-        std::wstring w = L"T:\\" + Utf8ToWide(rel);
-        for (auto& c : w)
-            if (c == L'/')
-                c = L'\\';
-        return w;
-    }
+    static std::wstring Win(const std::string& rel) { return TestDrivePath(rel); }
     void Link(const std::string& rel, const std::wstring& target, const std::wstring& args = L"")
     {
-        CShellLink link;
-        link.SetPath(target);
-        link.SetArguments(args);
-        ASSERT_GE(link.Save(Win(rel), true), 0);
+        ASSERT_TRUE(SaveTestLink(Win(rel), target, args)) << rel;
     }
     std::vector<std::string> Runner() const
     {
