@@ -2,37 +2,61 @@
 
 #include "app/pathnormalizer.h"
 #include "app/processinfo.h"
+#include "platform/wstrings.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string_view>
 
 namespace {
 
-// Reads the value that starts at `text` (right after the option letter) into `field`
-// and cuts the text after the value and the one character that ended it.
-void ReadValue(std::wstring& text, std::wstring& field)
+bool IsValueLetter(wchar_t c) { return std::wstring_view(L"sSrRpPoOfF").find(c) != std::wstring_view::npos; }
+bool IsFlagLetter(wchar_t c) { return std::wstring_view(L"cdqtnCDQTN").find(c) != std::wstring_view::npos; }
+
+// The value that starts at `at` (right after the option letter).  Returns false when
+// nothing follows the letter (the field then keeps its value); `next` is where the
+// text goes on: after the value and the one character that ended it.
+bool ReadValue(const std::wstring& text, std::size_t at, std::wstring& value, std::size_t& next)
 {
-    if (text.empty())
-        return;  // nothing after the letter: the field keeps its value
-    std::wstring value;
+    value.clear();
+    if (at >= text.size()) {
+        next = text.size();
+        return false;
+    }
     std::size_t end;  // index of the character that ended the value (or text size)
-    if (text[0] == L'"') {
-        end = 1;
+    if (text[at] == L'"') {
+        end = at + 1;
         while (end < text.size() && !(text[end] == L'"' && text[end - 1] != L'\''))
             ++end;
         // Inside the quotes '" stands for a quote; its apostrophe goes.
-        const std::wstring raw = text.substr(1, end - 1);
-        value.reserve(raw.size());
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == L'\'' && i + 1 < raw.size() && raw[i + 1] == L'"')
+        for (std::size_t i = at + 1; i < end; ++i) {
+            if (text[i] == L'\'' && i + 1 < end && text[i + 1] == L'"')
                 continue;
-            value.push_back(raw[i]);
+            value.push_back(text[i]);
         }
     } else {
-        end = text.find(L' ');
+        end = text.find(L' ', at);
         if (end == std::wstring::npos)
             end = text.size();
-        value = text.substr(0, end);
+        value = text.substr(at, end - at);
     }
-    field = value;
-    text.erase(0, end + 1 < text.size() ? end + 1 : text.size());
+    next = end + 1 < text.size() ? end + 1 : text.size();
+    return true;
+}
+
+// Where a word that is no option ends: a quoted word (as the start-up tokenizer quotes
+// it, \" inside) at its closing quote, any other at the next space.
+std::size_t SkipWord(const std::wstring& text, std::size_t at)
+{
+    if (text[at] == L'"') {
+        std::size_t end = at + 1;
+        while (end < text.size() && !(text[end] == L'"' && text[end - 1] != L'\\'))
+            ++end;
+        return end < text.size() ? end + 1 : text.size();
+    }
+    const std::size_t end = text.find(L' ', at);
+    return end == std::wstring::npos ? text.size() : end;
 }
 
 bool SetFlag(CCmdLineOptions& rec, wchar_t c)
@@ -49,49 +73,84 @@ bool SetFlag(CCmdLineOptions& rec, wchar_t c)
 
 } // namespace
 
+bool IsHostPathWord(const std::wstring& word)
+{
+    if (word.empty() || word[0] != L'/')
+        return false;
+    struct stat st;
+    return lstat(WideToUtf8(word).c_str(), &st) == 0;
+}
+
 CCmdLineOptions::CCmdLineOptions(const std::wstring& commandLine) { Parse(commandLine); }
 
-void CCmdLineOptions::Parse(std::wstring text)
+void CCmdLineOptions::Parse(const std::wstring& text)
 {
-    for (;;) {
-        const std::size_t slash = text.find(L'/');
-        if (slash == std::wstring::npos)
-            return;
-        if (slash + 1 >= text.size())
-            return;  // a slash at the very end
-        const wchar_t letter = text[slash + 1];
-        text.erase(0, slash + 2);
-        switch (letter) {
-        case L's': case L'S':
-            ReadValue(text, m_strSearch);
-            if (!m_strSearch.empty())
-                m_bSearch = 1;
-            break;
-        case L'r': case L'R':
-            ReadValue(text, m_strReplace);
-            if (!m_strReplace.empty())
-                m_bReplace = 1;
-            break;
-        case L'p': case L'P': ReadValue(text, m_strPath); break;
-        case L'o': case L'O': ReadValue(text, m_strOutputFile); break;
-        case L'f': case L'F': ReadValue(text, m_strScriptFile); break;
-        default: {
-            // A flag group starts at the letter itself.
-            text.insert(text.begin(), letter);
-            std::size_t i = 0;
-            while (i < text.size() && SetFlag(*this, text[i]))
-                ++i;
-            if (text.size() - i >= 2)
-                text.erase(0, i);
-            else
-                text.clear();
-            break;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] == L' ') {
+            ++pos;
+            continue;
         }
+        if (text[pos] != L'/') {
+            pos = SkipWord(text, pos);  // not an option: a path, a program name, ...
+            continue;
         }
-        if (!text.empty() && text[0] == L' ')
-            text.erase(0, 1);
-        if (text.empty())
-            return;
+        std::size_t wordEnd = text.find(L' ', pos);
+        if (wordEnd == std::wstring::npos)
+            wordEnd = text.size();
+        const std::wstring word = text.substr(pos, wordEnd - pos);
+        if (word.size() < 2) {  // a slash alone
+            pos = wordEnd;
+            continue;
+        }
+        const wchar_t letter = text[pos + 1];
+        if (IsValueLetter(letter)) {
+            std::wstring value;
+            std::size_t next;
+            const bool given = ReadValue(text, pos + 2, value, next);
+            // "/srv" or "/opt/app" read as "/s" or "/o" with a value would make a
+            // host path an option: what names an existing host path is a path.
+            if (IsHostPathWord(std::wstring(L"/") + letter + value)) {
+                pos = std::max(next, wordEnd);
+                continue;
+            }
+            pos = next;
+            if (!given)
+                continue;  // nothing after the letter: the field keeps its value
+            switch (letter) {
+            case L's': case L'S':
+                m_strSearch = value;
+                if (!m_strSearch.empty())
+                    m_bSearch = 1;
+                break;
+            case L'r': case L'R':
+                m_strReplace = value;
+                if (!m_strReplace.empty())
+                    m_bReplace = 1;
+                break;
+            case L'p': case L'P': m_strPath = value; break;
+            case L'o': case L'O': m_strOutputFile = value; break;
+            default: m_strScriptFile = value; break;
+            }
+            continue;
+        }
+        // A flag group.  A word holding a second slash ("/nonexistent/thing") or
+        // naming an existing host path is a path, never flags.
+        if (word.find(L'/', 1) != std::wstring::npos || IsHostPathWord(word)) {
+            pos = wordEnd;
+            continue;
+        }
+        for (std::size_t i = 1; i < word.size(); ++i) {
+            if (!IsFlagLetter(word[i])) {
+                // A letter that takes no value has no text after it: "/nfoo" is no
+                // "/n" with something dropped, it is a mistake, and nothing may run.
+                m_strUnknown = word;
+                return;
+            }
+        }
+        for (std::size_t i = 1; i < word.size(); ++i)
+            SetFlag(*this, word[i]);
+        pos = wordEnd;
     }
 }
 

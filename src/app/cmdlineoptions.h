@@ -6,13 +6,21 @@
 #include <string>
 
 class CProcessInfo;
+
+// Whether a command-line word that begins with a slash names an existing host file or
+// folder (on this platform such a word is a path, never an option).
+bool IsHostPathWord(const std::wstring& word);
 class CProcessArray;
 
 class CCmdLineOptions {
 public:
     CCmdLineOptions() = default;
-    // Parses the command-line text (everything after the program's own name).  Never
-    // fails: unknown letters are dropped, a missing value leaves its field unchanged.
+    // Parses the command-line text (everything after the program's own name).  An
+    // option is a word that begins with a slash; other words are passed over.  A
+    // missing value leaves its field unchanged.  A word that names an existing host
+    // path, or a flag word holding a second slash, is a path and no option.  A word
+    // with any other letter stops the parsing and is kept in m_strUnknown: the caller
+    // must then run nothing.
     explicit CCmdLineOptions(const std::wstring& commandLine);
 
     // Field order is the record's declaration order.
@@ -28,9 +36,11 @@ public:
     std::wstring m_strPath;
     std::wstring m_strOutputFile;
     std::wstring m_strScriptFile;
+    // The first word that is no known option (empty when every option is known).
+    std::wstring m_strUnknown;
 
 private:
-    void Parse(std::wstring text);
+    void Parse(const std::wstring& text);
 };
 
 // Applies a command-line record to the processing options, as the main window and the

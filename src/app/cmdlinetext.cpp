@@ -59,20 +59,28 @@ std::wstring JoinCommandLine(const std::vector<std::wstring>& words)
     return line;
 }
 
-std::wstring TakeProfileOption(std::vector<std::wstring>& words)
+bool TakeRunnerOptions(std::vector<std::wstring>& words, std::wstring& profile, std::wstring& unknown)
 {
-    std::wstring file;
-    for (std::size_t i = 0; i < words.size();) {
-        if (words[i] == L"--profile" && i + 1 < words.size()) {
-            file = words[i + 1];
-            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i),
-                        words.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-        } else if (words[i].rfind(L"--profile=", 0) == 0) {
-            file = words[i].substr(10);
-            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i));
+    std::vector<std::wstring> rest;
+    bool ok = true;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::wstring& word = words[i];
+        if (word == L"--") {
+            rest.insert(rest.end(), words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
+            break;
+        }
+        if (word == L"--profile" && i + 1 < words.size()) {
+            profile = words[++i];
+        } else if (word.rfind(L"--profile=", 0) == 0) {
+            profile = word.substr(10);
+        } else if (word.rfind(L"--", 0) == 0) {
+            if (ok)
+                unknown = word;
+            ok = false;
         } else {
-            ++i;
+            rest.push_back(word);
         }
     }
-    return file;
+    words.swap(rest);
+    return ok;
 }

@@ -12,7 +12,9 @@
 // "word" with \" for a quote inside (the start-up tokenizer's rule).
 std::wstring JoinCommandLine(const std::vector<std::wstring>& words);
 
-// Takes "--profile FILE" (or "--profile=FILE") out of the words and returns FILE, or
-// an empty text.  The program's own options begin with a slash, so a double dash
-// cannot collide with them.
-std::wstring TakeProfileOption(std::vector<std::wstring>& words);
+// Takes the program's own double-dash options out of the words: "--profile FILE" (or
+// "--profile=FILE", the last one wins) wherever it stands before a "--", which is
+// dropped too; every word after it is the command line's.  Any other word that
+// begins with "--" there is refused: the result is false and `unknown` holds it.
+// The program's options begin with a slash, so a double dash cannot collide with them.
+bool TakeRunnerOptions(std::vector<std::wstring>& words, std::wstring& profile, std::wstring& unknown);

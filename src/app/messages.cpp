@@ -59,3 +59,21 @@ void SetMessageTranslator(std::function<std::wstring(unsigned, const std::wstrin
 
 std::wstring FormatMessageText(const std::wstring& format, long a) { return Format(format, a); }
 std::wstring FormatMessageText(const std::wstring& format, long a, long b) { return Format(format, a, b); }
+
+std::wstring FormatMessageArgs(const std::wstring& format, const std::wstring& a, const std::wstring& b,
+                               const std::wstring& c)
+{
+    const std::wstring* args[] = {&a, &b, &c};
+    std::wstring out;
+    out.reserve(format.size() + a.size() + b.size() + c.size());
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        // One pass, so that a "%2" inside the first text stays as it is.
+        if (format[i] == L'%' && i + 1 < format.size() && format[i + 1] >= L'1' && format[i + 1] <= L'3') {
+            out += *args[format[i + 1] - L'1'];
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}

@@ -19,3 +19,7 @@ void SetMessageTranslator(std::function<std::wstring(unsigned, const std::wstrin
 // printf-style formatting of a message text with %ld / %d / %lu / %s arguments.
 std::wstring FormatMessageText(const std::wstring& format, long a);
 std::wstring FormatMessageText(const std::wstring& format, long a, long b);
+
+// Fills the numbered places %1, %2, %3 of a message text with the given texts.
+std::wstring FormatMessageArgs(const std::wstring& format, const std::wstring& a, const std::wstring& b = {},
+                               const std::wstring& c = {});

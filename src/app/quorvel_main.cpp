@@ -5,10 +5,16 @@
 #include <wx/init.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/cmdlineoptions.h"
 #include "app/cmdlinetext.h"
+#include "app/messages.h"
+#include "app/profilefile.h"
 #include "app/qvapp.h"
 #include "app/shortcutmode.h"
 #include "platform/profile.h"
@@ -16,29 +22,78 @@
 #include "platform/wstrings.h"
 #include "platform/wxprofile.h"
 
+namespace {
+
+// Tells a start-up refusal on standard error and, when a display is there, in a
+// message box; the program then ends without running anything.
+// `message` makes the text; the window calls it again once its language is chosen.
+int RefuseStart(char** argv, const std::wstring& cmdLine, const std::string& profileFile,
+                const std::function<std::wstring()>& message)
+{
+    std::cerr << "quorvel: " << WideToUtf8(message()) << std::endl;
+    // Without a display the window system cannot even start; standard error is all
+    // there is.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(x11 && *x11) && !(wayland && *wayland))
+        return 2;
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    auto* app = new CQvApp(cmdLine, profileFile);
+    app->m_fnStartError = message;
+    wxApp::SetInstance(app);
+    wxEntry(wxArgc, wxArgv);
+    return 2;
+}
+
+std::function<std::wstring()> UnknownOption(const std::wstring& word)
+{
+    return [word] { return FormatMessageArgs(LoadMessage(3201), word); };
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
     std::vector<std::wstring> words;
     for (int i = 1; i < argc; ++i)
         words.push_back(Utf8ToWide(argv[i]));
-    const std::wstring profileFile = TakeProfileOption(words);
+    std::wstring profileName, unknown;
+    const bool optionsKnown = TakeRunnerOptions(words, profileName, unknown);
     const std::wstring cmdLine = JoinCommandLine(words);
+    if (!optionsKnown)
+        return RefuseStart(argv, cmdLine, {}, UnknownOption(unknown));
+    std::string profileFile;
+    if (!profileName.empty()) {
+        std::string error;
+        profileFile = ProfileFileFromOption(WideToUtf8(profileName), error);
+        if (profileFile.empty())
+            return RefuseStart(argv, cmdLine, {}, [error] { return Utf8ToWide(error); });
+    }
 
     {
         // The settings file holds the drive and share tables the paths resolve through.
-        CWxConfigProfile profile(WideToUtf8(profileFile));
+        CWxConfigProfile profile(profileFile);
         SetProfile(&profile);
         CPathNamespace::Get().LoadFrom(profile);
-        const bool done = RunShortcutMode(cmdLine);
+        const CShortcutModeResult shortcutMode = RunShortcutMode(cmdLine);
         SetProfile(nullptr);
-        if (done)
+        if (shortcutMode.m_eState == EShortcutMode::Refused) {
+            const std::wstring text = shortcutMode.m_strMessage;
+            return RefuseStart(argv, cmdLine, profileFile, [text] { return text; });
+        }
+        if (shortcutMode)
             return 0;
     }
+    // An unknown option: nothing of the command line may run.
+    const CCmdLineOptions options(cmdLine);
+    if (!options.m_strUnknown.empty())
+        return RefuseStart(argv, cmdLine, profileFile, UnknownOption(options.m_strUnknown));
 
     // wx sees only the program's name: the words are the program's own.
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
-    wxApp::SetInstance(new CQvApp(cmdLine, WideToUtf8(profileFile)));
+    wxApp::SetInstance(new CQvApp(cmdLine, profileFile));
     return wxEntry(wxArgc, wxArgv);
 }

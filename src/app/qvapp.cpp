@@ -34,6 +34,10 @@ bool CQvApp::OnInit()
 
     // 1. The language catalog, with its version check.
     LoadLanguageModule(m_language, AppDataDir());
+    if (m_fnStartError) {
+        QvMessageBox(m_fnStartError(), wxOK | wxICON_ERROR);
+        return false;
+    }
     // 2. The component runtime has no counterpart here.
     // 3. The settings store: the per-user file (or the one given for tests), with the
     //    drive and share tables kept in it.

@@ -3,6 +3,7 @@
 // catalog's), prepares the settings store, and runs the main window; when the window
 // closes, the program ends.  The command-line shortcut mode, which needs no window,
 // runs before this object exists (see quorvel_main.cpp).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,10 @@ public:
 
     CLanguageModule& LanguageModule() { return m_language; }
     CPromptDlg* MainDialog() const { return m_pMainDlg; }
+
+    // Set when the command line cannot run: the start shows this text and ends
+    // without opening the main window.
+    std::function<std::wstring()> m_fnStartError;
 
 private:
     std::wstring m_strCmdLine;

@@ -5,9 +5,12 @@
 #include <climits>
 #include <vector>
 
+#include "app/cmdlineoptions.h"
+#include "app/messages.h"
 #include "app/tokenizer.h"
 #include "platform/pathexists.h"
 #include "platform/winpath.h"
+#include "platform/wstrings.h"
 #include "shortcut/shortcut.h"
 
 namespace {
@@ -39,13 +42,22 @@ std::wstring Collapse(const std::wstring& path)
 }
 
 // A slash option ("/cdq", "/p" followed by a path) reads as a host path directly under
-// the root here.  No one keeps links there, so a token of that form that names no
-// existing file is taken for what it most likely is, and the main window handles it.
+// the root here.  A token of that form that names no existing file and holds no
+// second slash is taken for what it most likely is, and the option parser handles it.
 bool LooksLikeOption(const std::wstring& token)
 {
     if (token.size() < 2 || token[0] != L'/' || token.find(L'/', 1) != std::wstring::npos)
         return false;
-    return !PathExists(CommandLinePath(token), false);
+    return !IsHostPathWord(token);
+}
+
+bool NamesShortcutFile(const std::wstring& token)
+{
+    const std::size_t dot = token.rfind(L'.');
+    if (dot == std::wstring::npos)
+        return false;
+    const std::wstring ext = token.substr(dot);
+    return EqualsNoCase(ext, L".lnk") || EqualsNoCase(ext, L".url");
 }
 
 } // namespace
@@ -71,18 +83,28 @@ std::wstring CommandLinePath(const std::wstring& typed)
     return Collapse(winpath::AddBackslash(here) + path);
 }
 
-bool RunShortcutMode(const std::wstring& cmdLine, bool* pNotSaved)
+CShortcutModeResult RunShortcutMode(const std::wstring& cmdLine, bool bDryRun)
 {
+    CShortcutModeResult result;
     std::wstring text = cmdLine, link, target, arguments;
     NextToken(text, link);
     NextToken(text, target);
     NextToken(text, arguments);
     if (link.empty() || target.empty() || LooksLikeOption(link))
-        return false;
+        return result;
+    const std::wstring typedTarget = target;
     link = CommandLinePath(link);
     target = CommandLinePath(target);
-    if (!PathExists(target, true))
-        return false;
+    if (!PathExists(target, true)) {
+        // "link.lnk /nonexistent/thing" is a mistyped edit of one link; read as slash
+        // options it would run something over the last-used folder.
+        if (NamesShortcutFile(link)) {
+            result.m_eState = EShortcutMode::Refused;
+            result.m_strMessage = FormatMessageArgs(LoadMessage(3200), typedTarget, link);
+        }
+        return result;
+    }
+    result.m_eState = EShortcutMode::Done;
 
     CShortcut shortcut(link, true);  // a missing or unreadable link leaves the fields empty
     if (target != shortcut.m_strTarget)
@@ -91,8 +113,11 @@ bool RunShortcutMode(const std::wstring& cmdLine, bool* pNotSaved)
     if (arguments != shortcut.m_strArguments)
         shortcut.m_bDirty = 1;
     shortcut.m_strArguments = arguments;
-    const int saved = shortcut.Save();  // writes only when something differs
-    if (pNotSaved)
-        *pNotSaved = saved == 0;
-    return true;
+    if (bDryRun) {
+        const unsigned id = !shortcut.m_bDirty ? 3204 : PathExists(link, false) ? 3203 : 3202;
+        result.m_strMessage = FormatMessageArgs(LoadMessage(id), link, target, arguments);
+        return result;
+    }
+    result.m_bNotSaved = shortcut.Save() == 0;  // writes only when something differs
+    return result;
 }

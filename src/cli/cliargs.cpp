@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "app/cmdlinetext.h"
 #include "platform/wstrings.h"
 
 const char* const kCliHelp =
@@ -30,64 +31,34 @@ TARGET exists, and writes nothing when nothing differs.
 
 Runner options:
   --info [--json] FILE...   show what each .lnk/.url file holds (one JSON object per line)
-  --profile FILE            use FILE as the settings profile
+  --profile FILE            use FILE (relative to the current folder) as the settings
+                            profile; it must exist
   --map X:=HOSTDIR          map drive X: to a host folder for this run
   --map \\server\share=HOSTDIR   map a share to a host folder for this run
   --yes                     answer every replace confirmation with "replace this"
-  --dry-run                 report every change a Replace or tracking pass would make;
-                            write nothing
+  --dry-run                 report every change a Replace or tracking pass would make
+                            (in shortcut mode: what it would create or change);
+                            write no shortcut
   --                        end of runner options (what follows is the program's)
   --help                    this text
 
-Exit status: 0 nothing reported beyond the summary, 1 shortcuts were reported,
-2 the run could not start (bad option, unreadable script, no terminal to confirm).
+Runner options may stand anywhere before "--"; any other word beginning with "--"
+there is refused.
+
+Exit status: 0 nothing reported beyond the summary, 1 shortcuts (or folders that
+could not be searched) were reported, 2 the run could not start or do what was asked
+(bad option, unreadable script or profile, no terminal to confirm, a start path that
+could not be searched, an output file that could not be written).
 )";
-
-namespace {
-
-bool IsValueOption(const std::wstring& a)
-{
-    return a.size() >= 2 && a[0] == L'/' && std::wstring(L"sSrRpPoOfF").find(a[1]) != std::wstring::npos;
-}
-
-} // namespace
-
-std::wstring JoinCommandLine(const std::vector<std::wstring>& args)
-{
-    std::wstring out;
-    for (const auto& a : args) {
-        if (!out.empty())
-            out += L' ';
-        if (IsValueOption(a) && a.size() > 2 && a[2] != L'"' && a.find(L' ') != std::wstring::npos) {
-            out += a.substr(0, 2) + L'"';
-            for (wchar_t c : a.substr(2)) {
-                if (c == L'"')
-                    out += L"'\"";
-                else
-                    out += c;
-            }
-            out += L'"';
-        } else if (!IsValueOption(a) && a.find(L' ') != std::wstring::npos && a.front() != L'"') {
-            out += L'"';
-            for (wchar_t c : a) {
-                if (c == L'"')
-                    out += L"\\\"";
-                else
-                    out += c;
-            }
-            out += L'"';
-        } else {
-            out += a;
-        }
-    }
-    return out;
-}
 
 CCliArgs ParseCliArgs(int argc, char** argv)
 {
     CCliArgs r;
     std::vector<std::wstring> rest;
-    bool options = true;  // runner options come first; "--" or a program argument ends them
+    // Runner options are recognised wherever they stand until "--": a --dry-run typed
+    // after the program's options must not be passed on and ignored.  Any other word
+    // that begins with "--" is refused before anything runs.
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (!options) {
@@ -105,7 +76,7 @@ CCliArgs ParseCliArgs(int argc, char** argv)
             }
             return true;
         };
-        if (a == "--help" || a == "-h") {
+        if (a == "--help" || (a == "-h" && rest.empty())) {
             r.help = true;
         } else if (a == "--info") {
             r.info = true;
@@ -115,10 +86,18 @@ CCliArgs ParseCliArgs(int argc, char** argv)
             r.yes = true;
         } else if (a == "--dry-run") {
             r.dryRun = true;
-        } else if (a == "--profile") {
-            if (!needValue("--profile"))
+        } else if (a == "--profile" || a.rfind("--profile=", 0) == 0) {
+            if (a == "--profile") {
+                if (!needValue("--profile"))
+                    return r;
+                r.profile = argv[++i];
+            } else {
+                r.profile = a.substr(10);
+            }
+            if (r.profile.empty()) {
+                r.error = "--profile needs a file name";
                 return r;
-            r.profile = argv[++i];
+            }
         } else if (a == "--map") {
             if (!needValue("--map"))
                 return r;
@@ -140,11 +119,10 @@ CCliArgs ParseCliArgs(int argc, char** argv)
             }
             r.maps.emplace_back(name, dir);
         } else if (a.size() > 2 && a[0] == '-' && a[1] == '-') {
-            r.error = "unknown option " + a;
+            r.error = "unknown option " + a + " (put \"--\" before words of the program that begin with \"--\")";
             return r;
         } else {
             rest.push_back(Utf8ToWide(a));
-            options = r.info;  // --info takes only files, but --json may follow them
         }
     }
     if (r.info)

@@ -18,11 +18,8 @@ struct CCliArgs {
     std::string error;                                     // non-empty: bad invocation
 };
 
+// Runner options ("--" words) may stand anywhere before a "--"; the other words are the
+// program's command line (or, with --info, the files to show).
 CCliArgs ParseCliArgs(int argc, char** argv);
-
-// Joins arguments into one command-line text as the program receives it: a slash
-// option whose value holds a space gets its value quoted ('" for a quote inside);
-// another argument holding a space is quoted with \" for a quote inside.
-std::wstring JoinCommandLine(const std::vector<std::wstring>& args);
 
 extern const char* const kCliHelp;

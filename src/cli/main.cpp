@@ -5,6 +5,8 @@
 #include <iostream>
 #include <memory>
 
+#include "app/messages.h"
+#include "app/profilefile.h"
 #include "app/shortcutmode.h"
 #include "cli/cliargs.h"
 #include "cli/consolehost.h"
@@ -29,7 +31,17 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    CWxConfigProfile profile(args.profile);
+    std::string profileFile;
+    if (!args.profile.empty()) {
+        std::string error;
+        profileFile = ProfileFileFromOption(args.profile, error);
+        if (profileFile.empty()) {
+            std::cerr << "quorvel-cli: " << error << std::endl;
+            return 2;
+        }
+    }
+
+    CWxConfigProfile profile(profileFile);
     SetProfile(&profile);
     CPathNamespace& names = CPathNamespace::Get();
     names.LoadFrom(profile);
@@ -40,18 +52,27 @@ int main(int argc, char** argv)
             names.MapShare(name, dir);
     }
 
+    // Nothing may write in a dry run, whatever runs.
+    g_bDryRun = args.dryRun;
     int status = 0;
     bool notSaved = false;
+    CShortcutModeResult shortcutMode;
+    if (!args.info)
+        shortcutMode = RunShortcutMode(args.commandLine, args.dryRun);
     if (args.info) {
         status = RunInfo(args.files, args.json, std::cout);
-    } else if (RunShortcutMode(args.commandLine, &notSaved)) {
-        if (notSaved) {
+    } else if (shortcutMode.m_eState == EShortcutMode::Refused) {
+        std::cerr << "quorvel-cli: " << WideToUtf8Text(shortcutMode.m_strMessage) << std::endl;
+        status = 2;
+    } else if (shortcutMode) {
+        if (!shortcutMode.m_strMessage.empty())
+            std::cout << WideToUtf8Text(shortcutMode.m_strMessage) << std::endl;
+        if (shortcutMode.m_bNotSaved) {
             std::cerr << "quorvel-cli: the shortcut could not be saved: it is read-only, not writable "
                          "for this user, or no shortcut file" << std::endl;
             status = 2;
         }
     } else {
-        g_bDryRun = args.dryRun;
         CSearchListModel results;
         results.m_bTree = 0;
         CConsoleHost host(results, std::cout, std::cerr);
@@ -62,7 +83,12 @@ int main(int argc, char** argv)
         CProcessRun run(host, results);
         run.m_process.LoadProfile();
         run.m_strIgnoreList = profile.GetString(L"Options", L"Ignore List", L"");
-        run.ApplyCommandLine(args.commandLine);
+        if (!run.ApplyCommandLine(args.commandLine)) {
+            std::cerr << "quorvel-cli: " << WideToUtf8(FormatMessageArgs(LoadMessage(3201), run.m_strUnknownOption))
+                      << "\n(see quorvel-cli --help)" << std::endl;
+            SetProfile(nullptr);
+            return 2;
+        }
         if (!run.m_strScriptFile.empty() && !run.m_pScript) {
             std::cerr << "quorvel-cli: the script file \"" << WideToUtf8Text(run.m_strScriptFile)
                       << "\" could not be read or holds no action" << std::endl;
@@ -74,6 +100,8 @@ int main(int argc, char** argv)
             return 2;
         }
         bool reported = false;
+        bool outputFailed = false;
+        bool unsearchedStart = false;
         while (host.HasCommand()) {
             ERunCommand command = host.NextCommand();
             if (command == ERunCommand::Close)
@@ -82,11 +110,14 @@ int main(int argc, char** argv)
                 run.OnCheck();
             else
                 run.OnFindReplace();
-            reported = reported || run.m_nReportedFiles > 0;
+            reported = reported || run.m_nReportedFiles > 0 || run.m_nUnsearchedFolders > 0;
             notSaved = notSaved || run.m_nNotSaved > 0;
+            outputFailed = outputFailed || run.m_bOutputFailed;
+            unsearchedStart = unsearchedStart || run.m_nUnsearchedStarts > 0;
         }
         results.SetView(nullptr);
-        if (host.m_bRefusedToAsk || notSaved)
+        // The start path itself could not be searched: nothing was checked.
+        if (host.m_bRefusedToAsk || notSaved || outputFailed || unsearchedStart)
             status = 2;
         else
             status = reported ? 1 : 0;

@@ -64,6 +64,7 @@ int CFileList::Build(const std::wstring& pathText, const std::wstring& maskText,
     m_nFiles = 0;
     m_walkRoots.clear();
     m_bOutOfMemory = false;
+    m_unsearched.clear();
     m_pTextWnd = std::move(textWnd);
     m_strCountFormat = m_pTextWnd ? LoadMessage(2114) : std::wstring();
 
@@ -87,6 +88,8 @@ int CFileList::Build(const std::wstring& pathText, const std::wstring& maskText,
         const std::wstring dir = DirectoryForm(m_strRoot);
         if (m_pGuard->Enter(dir))
             WalkDirectory(dir, bSubdirs);
+        else  // a start path on a pseudo file system is not searched either
+            NoteUnsearched(dir, true, E_ACCESSDENIED);
         m_strRoot.clear();
     }
 
@@ -107,7 +110,11 @@ void CFileList::WalkDirectory(const std::wstring& path, int bSubdirs)
     // Without a sort only names and kinds are needed, which the listing gives for free.
     finder.SetBasicInfo(m_nSortKey == SORT_NONE);
     CFindData entry;
-    for (bool more = finder.First(dir + L"*", entry); more; more = finder.Next(entry)) {
+    bool more = finder.First(dir + L"*", entry);
+    // Only an empty drive or share root lists nothing at all.
+    if (!more)
+        NoteUnsearched(dir, m_nDepth == 0);
+    for (; more; more = finder.Next(entry)) {
         PumpMessages();
         if (StopRequested())
             break;
@@ -157,13 +164,26 @@ void CFileList::WalkDirectory(const std::wstring& path, int bSubdirs)
                 break;
             // Folders on pseudo file systems and folders already entered (a directory
             // symlink loop) are not walked, so every walk ends.
-            if (!m_pGuard->Enter(sub))
+            if (!m_pGuard->Enter(sub)) {
+                NoteUnsearched(sub, false);  // a loop or a pseudo file system is no failure
                 continue;
+            }
             ++m_nDirs;
             WalkDirectory(sub, bSubdirs);
         }
     }
     --m_nDepth;
+}
+
+bool CFileList::NoteUnsearched(const std::wstring& dir, bool bStartPath, HRESULT ifListable)
+{
+    HRESULT status = FolderListingStatus(dir);
+    if (SUCCEEDED(status))
+        status = ifListable;
+    if (SUCCEEDED(status))
+        return true;
+    m_unsearched.push_back(CUnsearchedFolder{dir, status, bStartPath});
+    return false;
 }
 
 void CFileList::NextName(std::wstring& strName) { m_names.Next(strName); }

@@ -22,6 +22,13 @@ struct CMiniFileData {
     std::int64_t m_nOffset = 0;       // offset of the path in it, in characters
 };
 
+// A folder the walk could not list, and why.
+struct CUnsearchedFolder {
+    std::wstring m_strPath;    // as the walk has it, with a trailing backslash
+    std::int32_t m_hrReason;   // the failure status (HR_PATH_NOT_FOUND, E_ACCESSDENIED, ...)
+    bool m_bStartPath;         // a start path of the path text, not a folder below one
+};
+
 enum EFileSortKey { SORT_NONE = 0, SORT_NAME = 1, SORT_EXTENSION = 2, SORT_TIME = 3, SORT_SIZE = 4, SORT_PATH = 5 };
 
 class CFileList {
@@ -56,6 +63,9 @@ public:
     int* m_pbCancel = nullptr;  // the caller's stop flag (read only)
     std::wstring m_strRoot;  // the start path being walked
     std::vector<std::wstring> m_walkRoots;  // every start path of the last Build, as walked
+    // The folders that could not be searched, in walk order: a result that found
+    // nothing there must not read as "nothing wrong there".
+    std::vector<CUnsearchedFolder> m_unsearched;
     // Growing the name buffer failed: the walk ended early, the paths found so far are
     // all there.
     bool m_bOutOfMemory = false;
@@ -63,6 +73,9 @@ public:
 private:
     bool StopRequested() const { return m_pbCancel && *m_pbCancel; }
     void WalkDirectory(const std::wstring& path, int bSubdirs);
+    // Records `dir` when it cannot be listed (or, when it can, with `ifListable` if
+    // that is a failure); false when it was recorded.
+    bool NoteUnsearched(const std::wstring& dir, bool bStartPath, std::int32_t ifListable = 0);
     void Sort();
 
     TextWnd m_pTextWnd;

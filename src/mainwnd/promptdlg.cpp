@@ -213,20 +213,6 @@ void CPromptDlg::LayoutChildren()
 
 // ---- data exchange
 
-// What is typed into the path box stops at 255 characters.  (A text the program puts
-// there itself may be longer; reading it back then refuses it.)  GTK's own limit would
-// also throw away such a text, so the box is limited here.
-void CPromptDlg::OnPathText(wxCommandEvent& event)
-{
-    const wxString text = m_cmbPath->GetValue();
-    if (m_bValidate && text.length() > static_cast<std::size_t>(kMaxPathChars)) {
-        const long at = m_cmbPath->GetInsertionPoint();
-        m_cmbPath->ChangeValue(text.Left(kMaxPathChars));
-        m_cmbPath->SetInsertionPoint(at < kMaxPathChars ? at : kMaxPathChars);
-    }
-    event.Skip();
-}
-
 bool CPromptDlg::DoDataExchange(bool bSaveAndValidate, CProcessInfo& process)
 {
     if (!bSaveAndValidate) {
@@ -239,6 +225,8 @@ bool CPromptDlg::DoDataExchange(bool bSaveAndValidate, CProcessInfo& process)
     process.m_bShowAll = m_chkShowAll->GetValue() ? 1 : 0;
     std::wstring path = m_cmbPath->GetValue().ToStdWstring();
     if (m_bValidate) {
+        // A longer path is refused whole: cut to the box's length it could name some
+        // other folder, which the run would then search instead.
         if (static_cast<int>(path.size()) > kMaxPathChars) {
             std::wstring text = LoadMessage(61715);
             const std::size_t at = text.find(L"%1");

@@ -128,7 +128,6 @@ private:
     void OnTimer(wxTimerEvent& event);
     void OnPathEnter(wxCommandEvent& event);
     void OnBrowse(wxCommandEvent& event);
-    void OnPathText(wxCommandEvent& event);
 
     // Controls.
     wxPanel* m_pPanel = nullptr;

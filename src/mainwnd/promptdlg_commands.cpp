@@ -53,7 +53,6 @@ void CPromptDlg::BindHandlers()
     m_pPanel->Bind(wxEVT_SIZE, &CPromptDlg::OnPanelSize, this);
     m_cmbPath->Bind(wxEVT_TEXT_ENTER, &CPromptDlg::OnPathEnter, this);
     m_btnBrowse->Bind(wxEVT_BUTTON, &CPromptDlg::OnBrowse, this);
-    m_cmbPath->Bind(wxEVT_TEXT, &CPromptDlg::OnPathText, this);
 }
 
 template <typename F>

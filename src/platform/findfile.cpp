@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -340,4 +341,32 @@ bool CWalkGuard::Enter(const std::wstring& winDir)
     if (t != m_impl->types.end() && PseudoFsNames().count(t->second))
         return false;
     return m_impl->entered.insert({st.st_dev, st.st_ino}).second;
+}
+
+HRESULT FolderListingStatus(const std::wstring& winDir)
+{
+    CPathNamespace& ns = CPathNamespace::Get();
+    std::string host;
+    if (!ns.Translate(winDir, host))
+        return winpath::IsUnc(winDir) ? HR_BAD_NETPATH : HR_INVALID_DRIVE;
+    if (!ns.Resolve(winDir, host)) {
+        // Missing, or the host cannot even look the path up.
+        struct stat st;
+        if (lstat(host.c_str(), &st) != 0) {
+            if (errno == ENAMETOOLONG)
+                return HR_FILENAME_EXCED_RANGE;
+            if (errno == EACCES)
+                return E_ACCESSDENIED;
+        }
+        return HR_PATH_NOT_FOUND;
+    }
+    DIR* dir = opendir(host.c_str());
+    if (!dir) {
+        const int err = errno;
+        if (err == ENAMETOOLONG)
+            return HR_FILENAME_EXCED_RANGE;
+        return err == ENOENT || err == ENOTDIR ? HR_PATH_NOT_FOUND : HResultFromErrno(err);
+    }
+    closedir(dir);
+    return S_OK;
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/hresult.h"
+
 constexpr std::uint32_t FILE_ATTRIBUTE_READONLY_ = 0x01;
 constexpr std::uint32_t FILE_ATTRIBUTE_HIDDEN_ = 0x02;
 constexpr std::uint32_t FILE_ATTRIBUTE_SYSTEM_ = 0x04;
@@ -45,6 +47,12 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+// Why a folder cannot be listed: S_OK when it can; HR_INVALID_DRIVE for an unmapped
+// drive, HR_BAD_NETPATH for an unknown server or share, HR_FILENAME_EXCED_RANGE for a
+// path longer than the host allows, HR_PATH_NOT_FOUND for a missing folder,
+// E_ACCESSDENIED for one the user may not read.
+HRESULT FolderListingStatus(const std::wstring& winDir);
 
 // Guards a recursive walk: refuses folders on pseudo file systems (/proc, /sys,
 // /dev, ...) and folders already entered during this walk (a directory symlink

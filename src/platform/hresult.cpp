@@ -13,11 +13,12 @@ HRESULT HResultFromErrno(int err)
     case EROFS: return E_ACCESSDENIED;
     case EWOULDBLOCK: return HR_SHARING_VIOLATION;
     case ENOSPC:
-    case EDQUOT: return HR_DISK_FULL;
+    case EDQUOT:
+    case EFBIG: return HR_DISK_FULL;
+    case ENAMETOOLONG: return HR_FILENAME_EXCED_RANGE;
     case ENOMEM: return E_OUTOFMEMORY;
     case EEXIST: return HR_FILE_EXISTS;
     case EISDIR: return E_ACCESSDENIED;
-    case ENAMETOOLONG: return HR_FILENAME_TOO_LONG;
     default: return E_FAIL;
     }
 }
@@ -34,6 +35,8 @@ std::wstring SystemMessage(HRESULT h)
     case 0x80070050u: return L"The file exists.\r\n";
     case 0x80070057u: return L"The parameter is incorrect.\r\n";
     case 0x80070070u: return L"There is not enough space on the disk.\r\n";
+    case 0x8007000Fu: return L"The system cannot find the drive specified.\r\n";
+    case 0x80070035u: return L"The network path was not found.\r\n";
     case 0x800700CEu: return L"The filename or extension is too long.\r\n";
     case 0x800702A9u: return L"The create operation stopped after reaching a symbolic link.\r\n";
     case 0x80070780u: return L"The file cannot be accessed by the system.\r\n";
@@ -41,4 +44,14 @@ std::wstring SystemMessage(HRESULT h)
     case 0x80004005u: return L"Unspecified error\r\n";
     default: return L"";
     }
+}
+
+std::wstring SystemMessageLine(HRESULT h)
+{
+    std::wstring text = SystemMessage(h);
+    if (text.empty())
+        text = SystemMessage(E_FAIL);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
+        text.pop_back();
+    return text;
 }

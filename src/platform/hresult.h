@@ -23,10 +23,13 @@ constexpr HRESULT HR_DISK_FULL = static_cast<HRESULT>(0x80070070u);
 constexpr HRESULT HR_INVALID_DATA = static_cast<HRESULT>(0x8007000Du);
 constexpr HRESULT HR_FILE_EXISTS = static_cast<HRESULT>(0x80070050u);
 constexpr HRESULT HR_FILENAME_TOO_LONG = static_cast<HRESULT>(0x800700CEu);
+constexpr HRESULT HR_FILENAME_EXCED_RANGE = HR_FILENAME_TOO_LONG;
 // A pipe, device, socket or folder where a file was expected.
 constexpr HRESULT HR_CANT_ACCESS_FILE = static_cast<HRESULT>(0x80070780u);
 // A write that would follow a symbolic link out of the folders it is confined to.
 constexpr HRESULT HR_STOPPED_ON_SYMLINK = static_cast<HRESULT>(0x800702A9u);
+constexpr HRESULT HR_INVALID_DRIVE = static_cast<HRESULT>(0x8007000Fu);
+constexpr HRESULT HR_BAD_NETPATH = static_cast<HRESULT>(0x80070035u);
 constexpr bool SUCCEEDED(HRESULT h) { return h >= 0; }
 constexpr bool FAILED(HRESULT h) { return h < 0; }
 #endif
@@ -37,3 +40,7 @@ HRESULT HResultFromErrno(int err);
 // The system's message text for a status code, as FormatMessage gives it
 // (for example "Access is denied.\r\n" for E_ACCESSDENIED).
 std::wstring SystemMessage(HRESULT h);
+
+// The same text as one line, without its line end; an unknown code gives the text of
+// E_FAIL, never an empty reason.
+std::wstring SystemMessageLine(HRESULT h);

@@ -275,7 +275,8 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
             return m_lastError = HR_PATH_NOT_FOUND;
         // Truncation waits until the lock is held, so a file another holder has
         // locked exclusively is never emptied under it.
-        fd = open(host.c_str(), access | O_CREAT | O_CLOEXEC, 0666);
+        // Never blocking: a FIFO standing where a file is created waits for no reader.
+        fd = open(host.c_str(), access | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
         if (fd < 0)
             return m_lastError = HResultFromErrno(errno);
         if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -375,6 +376,23 @@ bool CWinFile::SeekToEnd()
 {
     if (m_fd < 0 || lseek(m_fd, 0, SEEK_END) < 0) {
         m_lastError = m_fd < 0 ? E_FAIL : HResultFromErrno(errno);
+        return false;
+    }
+    return true;
+}
+
+long long CWinFile::Tell()
+{
+    const off_t at = m_fd < 0 ? -1 : lseek(m_fd, 0, SEEK_CUR);
+    if (at < 0)
+        m_lastError = m_fd < 0 ? E_FAIL : HResultFromErrno(errno);
+    return at;
+}
+
+bool CWinFile::SetLength(long long size)
+{
+    if (m_fd < 0 || size < 0 || ftruncate(m_fd, static_cast<off_t>(size)) != 0) {
+        m_lastError = m_fd < 0 ? E_FAIL : (size < 0 ? E_INVALIDARG : HResultFromErrno(errno));
         return false;
     }
     return true;

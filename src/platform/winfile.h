@@ -65,6 +65,12 @@ public:
     bool Write(const void* buffer, std::size_t count);
     bool Seek(long long offset);      // from the beginning
     bool SeekToEnd();
+    // The current position; -1 on error.
+    long long Tell();
+    // Cuts the file (or extends it) to `size` bytes.
+    bool SetLength(long long size);
+    // What the open found: a regular file (not a device, FIFO or socket).
+    bool IsRegular() const { return m_bRegular; }
     void Close();
     HRESULT LastError() const;
     const std::wstring& Path() const;

@@ -1,5 +1,7 @@
 #include "results/clipfile.h"
 
+#include <sys/stat.h>
+
 #include "app/messages.h"
 #include "platform/codepage.h"
 #include "platform/winpath.h"
@@ -33,6 +35,7 @@ bool DestinationAvailable(bool bPrint)
 }
 
 constexpr long kErrorPathNotFound = 3;
+constexpr long kErrorAccessDenied = 5;
 
 static_assert(CClipFile::kRunOpenFlags == 0x9011, "the run opens its output as the framework would");
 
@@ -68,6 +71,13 @@ CFileException::CFileException(int cause, long osError, std::wstring fileName)
 {
     m_what = "file error " + std::to_string(cause) + " (system error " + std::to_string(osError) +
              "): " + WideToUtf8Text(m_strFileName);
+}
+
+std::wstring CFileException::Reason() const
+{
+    if (!m_strReason.empty())
+        return m_strReason;
+    return SystemMessageLine(static_cast<HRESULT>(0x80070000u | (static_cast<std::uint32_t>(m_lOsError) & 0xFFFFu)));
 }
 
 CFileException CFileException::FromStatus(HRESULT status, const std::wstring& fileName)
@@ -145,10 +155,31 @@ CClipFile::CClipFile(const std::wstring& name, int bAppend, unsigned openFlags)
             DeleteWinFile(m_strTempFile);
         throw error;
     };
+    // A device, FIFO or socket named as the output is no report file: writing to it
+    // could block the run or feed some other program.  The open does not block (it
+    // looks before and after).
+    auto notRegular = [&] {
+        m_file.Close();
+        CFileException error(CFileException::accessDenied, kErrorAccessDenied, m_strTempFile);
+        error.m_strReason = LoadMessage(3208);
+        throw error;
+    };
+    if (!temporary) {
+        std::string host;
+        struct stat st;
+        if (CPathNamespace::Get().Resolve(m_strTempFile, host) && stat(host.c_str(), &st) == 0 &&
+            !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            notRegular();
+    }
     HRESULT hr = m_file.Open(m_strTempFile, openFlags);
     if (FAILED(hr))
         fail(hr);
+    if (!m_file.IsRegular())
+        notRegular();
     if (bAppend && !m_file.SeekToEnd())
+        fail(m_file.LastError());
+    m_nLength = m_file.Tell();
+    if (m_nLength < 0)
         fail(m_file.LastError());
     if (!temporary)
         m_strTempFile.clear();
@@ -188,8 +219,18 @@ void CClipFile::Write(const void* data, std::size_t size)
         throw CFileException(CFileException::genericException, 6, m_file.Path());
     if (size == 0)
         return;
-    if (!m_file.Write(data, size))
-        throw CFileException::FromStatus(FAILED(m_file.LastError()) ? m_file.LastError() : E_FAIL, m_file.Path());
+    if (m_pFailure)
+        throw *m_pFailure;
+    if (!m_file.Write(data, size)) {
+        m_pFailure = std::make_unique<CFileException>(
+            CFileException::FromStatus(FAILED(m_file.LastError()) ? m_file.LastError() : E_FAIL, m_file.Path()));
+        // A full disk may have taken part of the text: cut it off, so that the file
+        // never ends in half a line.
+        m_file.SetLength(m_nLength);
+        m_file.Seek(m_nLength);
+        throw *m_pFailure;
+    }
+    m_nLength += static_cast<long long>(size);
 }
 
 void CClipFile::WriteText(const std::wstring& text)

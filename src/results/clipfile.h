@@ -6,6 +6,7 @@
 // line-end translation.
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/hresult.h"
@@ -37,9 +38,14 @@ public:
     static CFileException FromStatus(HRESULT status, const std::wstring& fileName);
     const char* what() const noexcept override { return m_what.c_str(); }
 
+    // What went wrong, for the user: m_strReason when set, else the system's message
+    // for the error code.
+    std::wstring Reason() const;
+
     int m_cause;
     long m_lOsError;  // the system's error code (ERROR_FILE_NOT_FOUND = 2, ...)
     std::wstring m_strFileName;
+    std::wstring m_strReason;  // a reason the system has no code for
 
 private:
     std::string m_what;
@@ -77,10 +83,14 @@ public:
     virtual void Close();
 
     // The text in the ANSI code page, without a terminating zero.  Throws
-    // CFileException when the write fails.
+    // CFileException when the write fails.  A failed write leaves nothing of its text
+    // in the file, and every later write fails the same way: the file ends with the
+    // last whole text that reached it.
     void WriteText(const std::wstring& text);
     void Write(const void* data, std::size_t size);
     bool IsOpen() const { return m_file.IsOpen(); }
+    // The first write failure, or null.
+    const CFileException* WriteFailure() const { return m_pFailure.get(); }
 
     // While a destination word is open: the temporary file behind it; else empty.
     std::wstring m_strTempFile;
@@ -89,6 +99,8 @@ public:
 
 private:
     CWinFile m_file;
+    long long m_nLength = 0;  // bytes in the file after the last whole write
+    std::unique_ptr<CFileException> m_pFailure;
 };
 
 // The destination a name selects.  The words match in any letter case, in English or

@@ -132,6 +132,9 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
     ++m_nRuns;
     m_nReportedFiles = 0;
     m_nNotSaved = 0;
+    m_bOutputFailed = false;
+    m_nUnsearchedStarts = 0;
+    m_nUnsearchedFolders = 0;
     // Many targets share few folders: over a run, folder listings may answer for a
     // few milliseconds without asking the file system again.
     struct CTrustWindow {
@@ -163,11 +166,16 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
             try {
                 output = std::make_unique<CClipFile>(m_process.m_strOutputFile, m_process.m_bAppend,
                                                      CClipFile::kRunOpenFlags);
-            } catch (const CFileException&) {
+            } catch (const CFileException& error) {
+                // The run goes on without the file, but the user asked for it and is
+                // told so.
                 output.reset();
+                m_bOutputFailed = true;
+                m_host.ShowMessage(FormatMessageArgs(LoadMessage(3206), m_process.m_strOutputFile, error.Reason()));
             }
         }
         ResetConfirmState();
+        ReportUnsearched(list, output.get());
 
         // Links are written only inside the folders the run was given, though symbolic
         // links may lead the walk elsewhere; and a file the walk reached under several
@@ -280,8 +288,13 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
         m_results.ReportLine(output.get(), summary);
 
         if (output) {
+            const CFileException* failure = output->WriteFailure();
+            if (failure) {
+                m_bOutputFailed = true;
+                m_host.ShowMessage(FormatMessageArgs(LoadMessage(3207), m_process.m_strOutputFile, failure->Reason()));
+            }
             output.reset();
-            if (!m_pCmdLine)
+            if (!m_pCmdLine && !failure)
                 m_host.ShowMessage(LoadMessage(2147));
         }
     }
@@ -302,6 +315,20 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
         if (m_pCmdLine->m_bQuit)
             m_host.PostCommand(ERunCommand::Close);
         m_pCmdLine.reset();
+    }
+}
+
+// A folder the walk could not list gets a heading of its own and the system's reason
+// under it, so that finding nothing there never reads as "all valid".
+void CProcessRun::ReportUnsearched(const CFileList& list, CClipFile* output)
+{
+    const std::wstring head = LoadMessage(3205) + MARK_FILE;
+    for (const CUnsearchedFolder& folder : list.m_unsearched) {
+        ++(folder.m_bStartPath ? m_nUnsearchedStarts : m_nUnsearchedFolders);
+        std::wstring heading = head + folder.m_strPath;
+        m_results.ReportLine(output, heading);
+        std::wstring reason = SystemMessageLine(folder.m_hrReason);
+        m_results.ReportLine(output, reason);
     }
 }
 
@@ -342,12 +369,19 @@ void CProcessRun::ScriptStep()
     m_pScript.reset();
 }
 
-void CProcessRun::ApplyCommandLine(const std::wstring& cmdLine)
+bool CProcessRun::ApplyCommandLine(const std::wstring& cmdLine)
 {
+    m_strUnknownOption.clear();
     if (cmdLine.empty())
-        return;
-    m_pCmdLine = std::make_unique<CCmdLineOptions>(cmdLine);
+        return true;
+    auto record = std::make_unique<CCmdLineOptions>(cmdLine);
+    if (!record->m_strUnknown.empty()) {
+        m_strUnknownOption = record->m_strUnknown;
+        return false;
+    }
+    m_pCmdLine = std::move(record);
     ApplyCmdLineRecord(*m_pCmdLine, m_process, m_strScriptFile, m_pScript);
+    return true;
 }
 
 void CProcessRun::FinishCommandLine()

@@ -12,6 +12,8 @@
 #include "app/processinfo.h"
 #include "run/runhost.h"
 
+class CClipFile;
+class CFileList;
 class CSearchListModel;
 
 class CProcessRun {
@@ -28,8 +30,10 @@ public:
                       const std::vector<std::wstring>* replaceList);
 
     // Start-up with a command line: builds and applies the record (before the
-    // window's controls are filled) ...
-    void ApplyCommandLine(const std::wstring& cmdLine);
+    // window's controls are filled) ...  A command line with an unknown option is
+    // not applied at all (false; m_strUnknownOption holds the word): nothing of it
+    // may run.
+    bool ApplyCommandLine(const std::wstring& cmdLine);
     // ... and, once the window exists, starts what it asks for.
     void FinishCommandLine();
 
@@ -41,6 +45,7 @@ public:
     std::wstring m_strIgnoreList;  // the options' ignore list, one entry per line
     std::wstring m_strCurrentFile;
     std::wstring m_strScriptFile;
+    std::wstring m_strUnknownOption;
     std::unique_ptr<CCmdLineOptions> m_pCmdLine;
     std::unique_ptr<CProcessArray> m_pScript;
     int m_bQuitWhenDone = 0;
@@ -50,8 +55,12 @@ public:
     long m_nReportedFiles = 0;  // file lines reported (shortcuts with something to say)
     long m_nRuns = 0;
     long m_nNotSaved = 0;  // shortcuts with a change that could not be written
+    bool m_bOutputFailed = false;  // the output file could not be opened or written
+    long m_nUnsearchedStarts = 0;   // start paths that could not be searched
+    long m_nUnsearchedFolders = 0;  // folders below them that could not be searched
 
 private:
+    void ReportUnsearched(const CFileList& list, CClipFile* output);
     void StartScriptEntry();
     void ScriptStep();
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "clilinks.h"
 #include "platform/shelllink/shelllink.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
@@ -41,21 +42,10 @@ protected:
     }
     void TearDown() override { CPathNamespace::Get().UnmapDrive(L'T'); }
 
-    std::wstring Win(const std::string& rel) const
-    {
-        std::wstring w = L"T:\\" + Utf8ToWide(rel);
-        for (auto& c : w)
-            if (c == L'/')
-                c = L'\\';
-        return w;
-    }
+    std::wstring Win(const std::string& rel) const { return TestDrivePath(rel); }
     void Link(const std::string& rel, const std::wstring& target, const std::wstring& args = L"")
     {
-        CShellLink link;
-        link.SetPath(target);
-        link.SetArguments(args);
-        ASSERT_GE(link.Save(Win(rel), true), 0);
-        CPathNamespace::Get().InvalidateCache();
+        ASSERT_TRUE(SaveTestLink(Win(rel), target, args)) << rel;
     }
     void SetProfile(const std::string& text) { m_dir.WriteFile("profile.conf", text); }
 
@@ -206,7 +196,10 @@ TEST_F(CliTest, DryRunPrintsTheSameLinesAndLeavesFilesByteIdentical)
 TEST_F(CliTest, ShortcutModeCreatesAndRetargetsWithoutAWindow)
 {
     m_dir.WriteFile("apps/other.exe", std::string("MZ"));
-    CRun made = Cli({U(Win("links/new.lnk")), U(Win("apps/app.exe")), "--flag \"x\""});
+    // A program word that begins with "--" follows a "--", or the runner refuses it.
+    EXPECT_EQ(Cli({U(Win("links/new.lnk")), U(Win("apps/app.exe")), "--flag \"x\""}).status, 2);
+    EXPECT_FALSE(m_dir.Exists("links/new.lnk"));
+    CRun made = Cli({"--", U(Win("links/new.lnk")), U(Win("apps/app.exe")), "--flag \"x\""});
     EXPECT_EQ(made.status, 0) << made.err;
     CShellLink link;
     ASSERT_GE(link.Load(Win("links/new.lnk"), 0), 0);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -260,28 +263,72 @@ TEST_F(ClipFileTest, DeliveryHappensOnceAndItsFailureStaysInside)
     EXPECT_TRUE(TempFolder().empty());
 }
 
-TEST_F(ClipFileTest, WriteFailureIsDroppedAndTheLineStaysInTheList)
+// A file size limit makes writes past it fail as a full disk does, part of the text
+// written first.
+class CFileSizeLimit {
+public:
+    explicit CFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~CFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+    bool Ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    sighandler_t m_oldHandler;
+    bool m_ok = false;
+};
+
+TEST_F(ClipFileTest, WriteFailureLeavesNoHalfLineAndTheLineStaysInTheList)
 {
-    // /dev/full accepts the open and fails every write with "disk full".
+    CClipFile file(root + L"full.txt", 0);
+    {
+        CFileSizeLimit limit(10);
+        ASSERT_TRUE(limit.Ok());
+        std::wstring first = L"1234";
+        list.ReportLine(&file, first);  // 6 bytes with the line end
+        std::wstring second = L"5678";  // would end at 12: cut back to 6
+        EXPECT_NO_THROW(list.ReportLine(&file, second));
+        ASSERT_NE(file.WriteFailure(), nullptr);
+        EXPECT_EQ(file.WriteFailure()->m_cause, CFileException::diskFull);
+        EXPECT_EQ(file.WriteFailure()->Reason(), L"There is not enough space on the disk.");
+        // Later lines are not written either, even short ones that would fit.
+        EXPECT_THROW(file.WriteText(L"9"), CFileException);
+    }
+    file.Close();
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetText(1), L"5678");
+    const auto bytes = tmp.ReadFile("full.txt");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "1234\r\n");
+}
+
+TEST_F(ClipFileTest, WhatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(mkfifo(tmp.HostPath("fifo.txt").c_str(), 0644), 0);
     CPathNamespace::Get().MapDrive(L'S', "/dev");
-    std::unique_ptr<CClipFile> file;
-    try {
-        file = std::make_unique<CClipFile>(L"S:\\full", 0);
-    } catch (const CFileException&) {
+    for (const std::wstring& name : {root + L"fifo.txt", std::wstring(L"S:\\full"), std::wstring(L"S:\\null")}) {
+        try {
+            CClipFile file(name, 0);
+            ADD_FAILURE() << WideToUtf8(name) << " was opened";
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.Reason(), L"The file is not a regular file.") << WideToUtf8(name);
+        }
+        try {
+            CClipFile file(name, 1);  // appending looks the same way
+            ADD_FAILURE() << WideToUtf8(name) << " was opened";
+        } catch (const CFileException&) {
+        }
     }
     CPathNamespace::Get().UnmapDrive(L'S');
-    if (!file)
-        GTEST_SKIP() << "/dev/full cannot be opened here";
-    try {
-        file->WriteText(L"x");
-        ADD_FAILURE() << "a write to a full device succeeded";
-    } catch (const CFileException& e) {
-        EXPECT_EQ(e.m_cause, CFileException::diskFull);
-    }
-    std::wstring line = L"Shortcut is valid";
-    EXPECT_NO_THROW(list.ReportLine(file.get(), line));
-    EXPECT_EQ(list.GetCount(), 1);
-    EXPECT_EQ(list.GetText(0), L"Shortcut is valid");
 }
 
 TEST_F(ClipFileTest, ListThatStoppedAcceptingStillFeedsTheFile)

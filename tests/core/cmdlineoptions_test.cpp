@@ -45,13 +45,19 @@ const ParseCase kParseCases[] = {
     {L"hello world", 0, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
     {L"", 0, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
     {L"prog.exe junk /c", 1, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
-    // Other letters set nothing and are dropped; a flag group stops at them.
-    {L"/x abc /c", 1, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
-    {L"/x", 0, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
-    {L"/cz/d", 1, 1, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
-    {L"/cz /d", 1, 1, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
-    {L"/cx", 1, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
+    // A flag word holding a second slash is a path, not flags.
+    {L"/cz/d", 0, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
+    {L"/nonexistent/thing /c", 1, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
     {L"/c  /d", 1, 1, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
+    // Words that do not begin with a slash are no options, quoted ones included.
+    {L"C:/Links/x /c", 1, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
+    {L"\"/home/ann/My Links\" /d", 0, 1, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
+    // A value may itself be a host path, or hold slashes.
+    {L"/p/home/ann/Links /o/tmp/r.txt /shttp://old/ /rhttp://new/", 0, 0, 0, 0, 0, 1, 1, L"http://old/",
+     L"http://new/", L"/home/ann/Links", L"/tmp/r.txt", L""},
+    // What names an existing host path is a path ("/tmp" is no "/t" with "mp"; "/proc"
+    // is no "/p" with the path "roc").
+    {L"/tmp /proc /c", 1, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
     {L"/", 0, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
     {L"/c /", 1, 0, 0, 0, 0, 0, 0, L"", L"", L"", L"", L""},
     // A missing value leaves the field; an empty one empties it but keeps the flag.
@@ -88,6 +94,27 @@ TEST_P(CmdLineParseTest, FillsTheRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, CmdLineParseTest, ::testing::ValuesIn(kParseCases));
+
+// A letter that is no option, or a flag letter with other text after it, stops the
+// parsing: the record names the word and the caller runs nothing.
+TEST(CmdLineParseTest, UnknownOptionsAreNamedAndNothingAfterThemIsRead)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"/x", L"/x"},
+        {L"/x abc /c", L"/x"},
+        {L"/cx", L"/cx"},
+        {L"/cz /d", L"/cz"},
+        {L"/nonexistent", L"/nonexistent"},
+        {L"/c /nd3 /s\"a b\" /q", L"/nd3"},
+        {L"/d /n+junk /c", L"/n+junk"},
+    };
+    for (const auto& [line, word] : cases) {
+        const CCmdLineOptions rec(line);
+        EXPECT_EQ(rec.m_strUnknown, word) << WideToUtf8(line);
+        EXPECT_EQ(rec.m_bQuit, 0) << WideToUtf8(line);
+    }
+    EXPECT_EQ(CCmdLineOptions(L"/ndq").m_strUnknown, L"");
+}
 
 struct ActionCase {
     const wchar_t* search;

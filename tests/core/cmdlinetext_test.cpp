@@ -35,17 +35,32 @@ TEST(CommandLineTextTest, ShortcutModeWordsReachTheTokenizer)
     EXPECT_EQ(empty, L"");
 }
 
-TEST(CommandLineTextTest, ProfileOptionIsTakenOutOfTheWords)
+TEST(CommandLineTextTest, RunnerOptionsAreTakenOutWhereverTheyStandBeforeADoubleDash)
 {
-    std::vector<std::wstring> words{L"/c", L"--profile", L"/tmp/q.conf", L"/q"};
-    EXPECT_EQ(TakeProfileOption(words), L"/tmp/q.conf");
-    EXPECT_EQ(words, (std::vector<std::wstring>{L"/c", L"/q"}));
-    words = {L"--profile=/x.conf", L"a.lnk"};
-    EXPECT_EQ(TakeProfileOption(words), L"/x.conf");
-    EXPECT_EQ(words, std::vector<std::wstring>{L"a.lnk"});
-    words = {L"a.lnk", L"--profile"};  // no file after it: left alone
-    EXPECT_EQ(TakeProfileOption(words), L"");
-    EXPECT_EQ(words.size(), 2u);
+    struct Case {
+        std::vector<std::wstring> words;
+        bool ok;
+        const wchar_t* profile;
+        const wchar_t* unknown;
+        std::vector<std::wstring> rest;
+    };
+    const Case cases[] = {
+        {{L"/c", L"--profile", L"/tmp/q.conf", L"/q"}, true, L"/tmp/q.conf", L"", {L"/c", L"/q"}},
+        {{L"--profile=/x.conf", L"a.lnk"}, true, L"/x.conf", L"", {L"a.lnk"}},
+        // After "--" every word is the command line's, double dashes included.
+        {{L"a.lnk", L"b.exe", L"--", L"--flag", L"--profile"}, true, L"", L"", {L"a.lnk", L"b.exe", L"--flag", L"--profile"}},
+        // Anything else with a double dash is refused, wherever it stands.
+        {{L"/c", L"/p/tmp", L"--dry-run"}, false, L"", L"--dry-run", {L"/c", L"/p/tmp"}},
+        {{L"a.lnk", L"--profile"}, false, L"", L"--profile", {L"a.lnk"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::wstring> words = c.words;
+        std::wstring profile, unknown;
+        EXPECT_EQ(TakeRunnerOptions(words, profile, unknown), c.ok);
+        EXPECT_EQ(profile, c.profile);
+        EXPECT_EQ(unknown, c.unknown);
+        EXPECT_EQ(words, c.rest);
+    }
 }
 
 } // namespace

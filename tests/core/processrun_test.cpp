@@ -163,6 +163,43 @@ TEST_F(ProcessRunTest, OutputFileGetsPlainAnsiLinesWithCrLfAndAppends)
     EXPECT_EQ(host.messages[0].rfind(L"Output file was produced.", 0), 0u);
 }
 
+TEST_F(ProcessRunTest, AnOutputFileThatCannotBeOpenedIsToldOnceInsteadOfTheReminder)
+{
+    MakeDir("out.txt");  // a folder where the file should be
+    run.m_process.m_strOutputFile = Win("out.txt");
+    run.OnCheck();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], L"The output file \"" + Win("out.txt") + L"\" could not be opened: Access is denied.");
+    EXPECT_TRUE(run.m_bOutputFailed);
+    EXPECT_EQ(run.m_nReportedFiles, 3);  // the run itself went on
+}
+
+TEST_F(ProcessRunTest, FoldersThatCouldNotBeSearchedGetTheirLinesAndNoClaimOfValidity)
+{
+    MakeDir("empty");
+    // Each start path on its own: an empty folder is all valid, a missing one is not.
+    run.m_process.m_strPath = Win("empty") + L";" + Win("missing") + L";" + Win("apps\\app.exe");
+    run.OnCheck();
+    const std::wstring head = std::wstring(L"Could not search : ") + L"\x0001\x0001";
+    const std::vector<std::wstring> expected = {
+        head + Win("missing") + L"\\",
+        L"The system cannot find the path specified.",
+        head + Win("apps\\app.exe") + L"\\",
+        L"The system cannot find the path specified.",
+        std::wstring(L"\x0001\x0001") + L"Found 0 files in 1 directories",
+    };
+    std::vector<std::wstring> lines;
+    for (int i = 0; i < list.GetCount(); ++i)
+        lines.push_back(list.GetText(i));
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(run.m_nUnsearchedStarts, 2);
+    EXPECT_EQ(run.m_nReportedFiles, 0);
+    // Selection commands take only shortcut headings: a folder line is none.
+    list.SelectAll();
+    std::vector<std::wstring> files;
+    EXPECT_EQ(list.GetSelectedFiles(files), 0);
+}
+
 TEST_F(ProcessRunTest, AStopDuringTheLoopStillWritesTheSummary)
 {
     // The confirmation of the first change cancels the rest of the run.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "app/shortcutmode.h"
+#include "platform/wstrings.h"
 #include "linkfixture.h"
 #include "shortcut/shortcut.h"
 
@@ -79,7 +80,7 @@ TEST_F(ShortcutModeTest, OtherCommandLinesAreNotForIt)
         L"",
         L"   ",
         Win("Links/x.lnk"),
-        Win("Links/x.lnk") + L" " + Win("Windows/missing.exe"),
+        Win("Links/x.txt") + L" " + Win("Windows/missing.exe"),
         L"/cdq /p\"" + Win("Links") + L"\"",
         L"/s" + notepad + L" /r" + notepad,
         L"\"\" " + notepad,
@@ -108,7 +109,7 @@ TEST_F(ShortcutModeTest, HostAndRelativePathsAreAccepted)
     char old[4096];
     ASSERT_TRUE(getcwd(old, sizeof old));
     ASSERT_EQ(chdir(m_dir.HostPath("Links").c_str()), 0);
-    bool done = RunShortcutMode(L"Rel.lnk ..\\Windows\\notepad.exe");
+    const bool done = static_cast<bool>(RunShortcutMode(L"Rel.lnk ..\\Windows\\notepad.exe"));
     ASSERT_EQ(chdir(old), 0);
     ASSERT_TRUE(done);
     CShortcut back(Win("Links/Rel.lnk"), true);
@@ -121,4 +122,49 @@ TEST_F(ShortcutModeTest, NeverOverwritesAFileThatIsNotALink)
     EXPECT_TRUE(RunShortcutMode(Win("Links/notes.txt") + L" " + Win("Windows/notepad.exe")));
     std::vector<std::uint8_t> now = m_dir.ReadFile("Links/notes.txt");
     EXPECT_EQ(std::string(now.begin(), now.end()), "my notes");
+}
+
+TEST_F(ShortcutModeTest, ALinkFileWhoseTargetIsMissingIsRefusedWithAMessage)
+{
+    MakeFile("Links/kept.lnk", "not touched");
+    const std::string hostLink = m_dir.HostPath("Links/new.lnk");
+    const std::wstring cases[] = {
+        Utf8ToWide(hostLink) + L" /nonexistent/thing",
+        Win("Links/new.lnk") + L" " + Win("Windows/missing.exe"),
+        Win("Links/NEW.URL") + L" /n",
+        Win("Links/kept.lnk") + L" /nonexistent/thing \"-a\"",
+    };
+    for (const std::wstring& cmd : cases) {
+        const CShortcutModeResult result = RunShortcutMode(cmd);
+        EXPECT_EQ(result.m_eState, EShortcutMode::Refused) << WideToUtf8(cmd);
+        EXPECT_NE(result.m_strMessage.find(L"does not exist"), std::wstring::npos) << WideToUtf8(result.m_strMessage);
+    }
+    EXPECT_FALSE(m_dir.Exists("Links/new.lnk"));
+    EXPECT_FALSE(m_dir.Exists("Links/NEW.URL"));
+    std::vector<std::uint8_t> kept = m_dir.ReadFile("Links/kept.lnk");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "not touched");
+}
+
+TEST_F(ShortcutModeTest, ADryRunSaysWhatItWouldDoAndWritesNothing)
+{
+    const std::wstring link = Win("Links/Editor.lnk");
+    const std::wstring notepad = Win("Windows/notepad.exe");
+    CShortcutModeResult made = RunShortcutMode(link + L" " + notepad, true);
+    EXPECT_EQ(made.m_eState, EShortcutMode::Done);
+    EXPECT_EQ(made.m_strMessage, L"Would create \"" + link + L"\" with the target \"" + notepad +
+                                     L"\" and the arguments \"\".");
+    EXPECT_FALSE(m_dir.Exists("Links/Editor.lnk"));
+
+    ASSERT_TRUE(RunShortcutMode(link + L" " + notepad));
+    const std::vector<std::uint8_t> bytes = m_dir.ReadFile("Links/Editor.lnk");
+    const struct stat before = Stat("Links/Editor.lnk");
+    CShortcutModeResult changed = RunShortcutMode(link + L" " + notepad + L" -x", true);
+    EXPECT_EQ(changed.m_strMessage.rfind(L"Would change \"" + link + L"\"", 0), 0u) << WideToUtf8(changed.m_strMessage);
+    CShortcutModeResult same = RunShortcutMode(link + L" " + notepad, true);
+    EXPECT_EQ(same.m_strMessage, L"Nothing differs in \"" + link + L"\"; it would not be written.");
+    const struct stat after = Stat("Links/Editor.lnk");
+    EXPECT_EQ(m_dir.ReadFile("Links/Editor.lnk"), bytes);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }

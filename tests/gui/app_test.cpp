@@ -28,6 +28,9 @@
 #include "app/langmodule.h"
 #include "app/messages.h"
 #include "app/qvapp.h"
+#include "platform/shelllink/shelllink.h"
+#include "platform/winpath.h"
+#include "platform/wstrings.h"
 #include "promptfixture.h"
 
 namespace {
@@ -58,6 +61,7 @@ TEST(ProgramTest, CommandLineRunWritesTheReportAndEndsOnItsOwn)
     tmp.WriteFile("links/deep/bad.lnk", std::string("not a link"));
     const std::string report = tmp.HostPath("out/report.txt");
     tmp.MakeDir("out");
+    tmp.WriteFile("q.conf", std::string());  // a profile named on the command line must exist
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 timeout 60 " + Quote(QV_PROGRAM) +
                                 " --profile " + Quote(tmp.HostPath("q.conf")) + " /c /d " +
                                 Quote("/p" + tmp.HostPath("links")) + " " + Quote("/o" + report) + " /q";
@@ -74,6 +78,7 @@ TEST(ProgramTest, ShortcutModeNeedsNoDisplayAndWritesOnlyWhenSomethingDiffers)
 {
     CTempDir tmp;
     tmp.WriteFile("bin/editor", std::string("#!/bin/sh\n"));
+    tmp.WriteFile("q.conf", std::string());
     const std::string link = tmp.HostPath("Editor.lnk");
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 timeout 30 " +
                                 Quote(QV_PROGRAM) + " --profile " + Quote(tmp.HostPath("q.conf")) + " " +
@@ -92,6 +97,42 @@ TEST(ProgramTest, ShortcutModeNeedsNoDisplayAndWritesOnlyWhenSomethingDiffers)
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_EQ(ReadText(link), bytes);
+}
+
+// A mistyped command line stops the start with a message box; it never falls through
+// to a pass over the last-used folder, which holds a network link here that a
+// "make non-tracking" pass would change.  The box waits for an answer, so the program
+// is ended after a few seconds; by then a pass would long have run.
+TEST(ProgramTest, AMistypedCommandLineShowsAMessageAndRunsNothing)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display for the message box";
+    CTempDir tmp;
+    tmp.MakeDir("links");
+    {
+        CPathNamespace::Get().InvalidateCache();
+        CShellLink link;
+        link.SetPath(L"\\\\SRV\\share\\app.exe");
+        ASSERT_GE(link.Save(CPathNamespace::Get().FromHost(tmp.HostPath("links/net.lnk")), true), 0);
+    }
+    const std::string before = ReadText(tmp.HostPath("links/net.lnk"));
+    tmp.WriteFile("q.conf", "[Settings]\nPath=" + WideToUtf8(CPathNamespace::Get().FromHost(tmp.HostPath("links"))) +
+                                "\\\n[Flags]\nPrompt on replace=0\n");
+    const std::string start = "ASAN_OPTIONS=detect_leaks=0 timeout 4 " + Quote(QV_PROGRAM) + " --profile " +
+                              Quote(tmp.HostPath("q.conf")) + " ";
+    const std::string cases[] = {
+        Quote(tmp.HostPath("links/new.lnk")) + " /nonexistent/thing",
+        "/d /n+junk",
+        "/nonexistent",
+        "--dry-run /n",
+    };
+    for (const std::string& c : cases) {
+        const std::string err = tmp.HostPath("err.txt");
+        RunShell(start + c + " 2>" + Quote(err));
+        EXPECT_NE(ReadText(err).find("quorvel: "), std::string::npos) << c;
+        EXPECT_EQ(ReadText(tmp.HostPath("links/net.lnk")), before) << c;
+        EXPECT_FALSE(tmp.Exists("links/new.lnk"));
+    }
 }
 
 #endif  // QV_PROGRAM

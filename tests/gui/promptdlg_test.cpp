@@ -167,21 +167,24 @@ TEST_F(MainWindowTest, AnEmptyPathIsRefusedWithMessage2041)
     EXPECT_TRUE(Dlg()->GetRun().IsIdle());
 }
 
-TEST_F(MainWindowTest, APathOver255CharactersCannotBeTypedOrRun)
+TEST_F(MainWindowTest, APathOver255CharactersIsRefusedWholeNotCut)
 {
+    // Cut to 255 characters, this path would name its parent folder, which exists.
+    m_tmp.WriteFile("long/x.lnk", std::string("not a link"));
+    const std::wstring parent = WinPath("long");
+    const std::wstring longPath = parent + std::wstring(300 - parent.size(), L'a');
     Open();
     CPathCombo* box = Dlg()->GetPathBox();
     box->ChangeValue(L"");
     box->SetFocus();
-    box->WriteText(wxString(300, 'a'));
-    EXPECT_EQ(box->GetValue().length(), 255u);
+    box->WriteText(wxString(longPath));
+    EXPECT_EQ(box->GetValue().ToStdWstring(), longPath);
 
-    // A longer text that did not come from typing is refused when read.
-    box->ChangeValue(L"C:\\" + std::wstring(300, L'x'));
     SendCommand(Dlg(), cmd::kCheck);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0], L"Enter no more than 255 characters.");
     EXPECT_EQ(Dlg()->GetResultsList()->GetCount(), 0);
+    EXPECT_EQ(box->GetValue().ToStdWstring(), longPath);
 }
 
 TEST_F(MainWindowTest, SessionEndWaitsForARunAndEndsWithoutSaving)
