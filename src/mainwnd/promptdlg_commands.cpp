@@ -6,9 +6,11 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include "app/commandids.h"
 #include "app/helpbook.h"
+#include "app/messages.h"
 #include "app/msgbox.h"
 #include "controls/fstoolbar.h"
 #include "mainwnd/pathcombo.h"
@@ -16,6 +18,7 @@
 
 #include "enum/dirdlg.h"
 #include "mainwnd/qvlistbox.h"
+#include "results/repldlg.h"
 
 namespace {
 
@@ -332,8 +335,16 @@ EChangePathsResult CPromptDlg::ShowChangePaths(CChangePathsValues& /*values*/)
     return EChangePathsResult::Cancel;
 }
 
-EReplAnswer CPromptDlg::ConfirmReplace(const std::wstring& /*file*/, const std::wstring& /*prompt*/)
+EReplAnswer CPromptDlg::ConfirmReplace(const std::wstring& file, const std::wstring& prompt)
 {
-    // The confirmation dialog comes later; nothing is changed without it.
-    return EReplAnswer::SkipThis;
+    CReplDlg dlg(prompt, this);
+    dlg.m_strFile = file;
+    if (!dlg.Create(wxGetTranslation("Replace Confirmation"))) {
+        // Skipping without asking would report the run as done while nothing was
+        // written: the run stops instead, before this change.
+        ShowMessage(LoadMessage(2240));
+        return EReplAnswer::CancelRemaining;
+    }
+    dlg.DoModal();
+    return dlg.m_answer;
 }
