@@ -19,6 +19,7 @@
 #include "enum/dirdlg.h"
 #include "mainwnd/qvlistbox.h"
 #include "results/repldlg.h"
+#include "shortcut/chgdlg.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ bool CPromptDlg::IsCommandEnabled(unsigned command) const
     const bool idle = m_run.IsIdle();
     switch (command) {
     case cmd::kCheck:
+    case cmd::kFindReplace:
     case cmd::kExit:
         return idle;
     case cmd::kViewToolbar:
@@ -80,7 +82,7 @@ bool CPromptDlg::IsCommandEnabled(unsigned command) const
     case cmd::kHelpSearch:
         return true;
     default:
-        // Find or Replace, Add, Edit, Delete, Resolve, Copy, Empty Recent Files, Options,
+        // Add, Edit, Delete, Resolve, Copy, Empty Recent Files, Options,
         // Customize Toolbar and About open dialogs this window does not have yet.
         return false;
     }
@@ -328,11 +330,20 @@ void CPromptDlg::PostCommand(ERunCommand command)
     }
 }
 
-EChangePathsResult CPromptDlg::ShowChangePaths(CChangePathsValues& /*values*/)
+EChangePathsResult CPromptDlg::ShowChangePaths(CChangePathsValues& values)
 {
-    // The Change paths dialog comes with its own work; until then the command is
-    // disabled, and only a command line (which needs no dialog) reaches a run.
-    return EChangePathsResult::Cancel;
+    CChgDlg dlg(this);
+    dlg.m_values = values;
+    switch (dlg.DoModal()) {
+    case CChgDlg::IDC_SEARCH:
+        values = dlg.m_values;
+        return EChangePathsResult::Search;
+    case CChgDlg::IDC_REPLACE:
+        values = dlg.m_values;
+        return EChangePathsResult::Replace;
+    default:
+        return EChangePathsResult::Cancel;
+    }
 }
 
 EReplAnswer CPromptDlg::ConfirmReplace(const std::wstring& file, const std::wstring& prompt)

@@ -14,6 +14,7 @@
 #include "promptfixture.h"
 #include "results/repldlg.h"
 #include "results/searchlistbox.h"
+#include "modalanswer.h"
 #include "screenshot.h"
 
 namespace {
@@ -24,55 +25,35 @@ using guitest::Settle;
 
 const std::wstring kPrompt = std::wstring(L"Changed target: \x0001\x0002") + L"D:\\NEW\\app.exe\x0001\x0003";
 
-// Clicks a button of a dialog as the user does.
-void Click(wxWindow* dlg, int id)
-{
-    wxWindow* button = dlg->FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
-}
+void Click(wxWindow* dlg, int id) { guitest::ClickButton(dlg, id); }
 
 // Answers every confirmation that shows up, from a queue (then "S&kip This"), and
 // records which file each one was about.
 class CConfirmAnswerer {
 public:
-    explicit CConfirmAnswerer(std::deque<int> buttons) : m_buttons(std::move(buttons))
+    explicit CConfirmAnswerer(std::deque<int> buttons)
+        : m_buttons(std::move(buttons)), m_answerer([this](CReplDlg& dlg, int) { Answer(dlg); })
     {
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
-        m_timer.Start(10);
     }
-    ~CConfirmAnswerer() { m_timer.Stop(); }
 
     std::vector<std::wstring> m_files;  // the file of each question, in order
 
 private:
-    void Poll()
+    void Answer(CReplDlg& dlg)
     {
-        for (wxWindow* window : wxTopLevelWindows) {
-            auto* dlg = dynamic_cast<CReplDlg*>(window);
-            if (!dlg || !dlg->IsModal() || m_pending)
-                continue;
-            m_pending = true;
-            std::wstring line = dlg->m_list->GetModel().GetText(0);
-            dlg->m_list->GetModel().ToPlainText(line);
-            m_files.push_back(line.substr(LoadMessage(2100).size()));
-            int id = CReplDlg::IDC_SKIP;
-            if (!m_buttons.empty()) {
-                id = m_buttons.front();
-                m_buttons.pop_front();
-            }
-            dlg->CallAfter([this, dlg, id] {
-                Click(dlg, id);
-                m_pending = false;
-            });
+        std::wstring line = dlg.m_list->GetModel().GetText(0);
+        dlg.m_list->GetModel().ToPlainText(line);
+        m_files.push_back(line.substr(LoadMessage(2100).size()));
+        int id = CReplDlg::IDC_SKIP;
+        if (!m_buttons.empty()) {
+            id = m_buttons.front();
+            m_buttons.pop_front();
         }
+        Click(&dlg, id);
     }
 
     std::deque<int> m_buttons;
-    bool m_pending = false;  // an answer is on its way
-    wxTimer m_timer;
+    guitest::CModalAnswerer<CReplDlg> m_answerer;
 };
 
 class ReplDlgTest : public PromptFixture {};
