@@ -17,6 +17,7 @@
 #include "mainwnd/promptdlg.h"
 
 #include "enum/dirdlg.h"
+#include "enum/progressdlg.h"
 #include "mainwnd/qvlistbox.h"
 #include "results/repldlg.h"
 #include "shortcut/chgdlg.h"
@@ -358,4 +359,18 @@ EReplAnswer CPromptDlg::ConfirmReplace(const std::wstring& file, const std::wstr
     }
     dlg.DoModal();
     return dlg.m_answer;
+}
+
+IProgressWindow* CPromptDlg::CreateProgress()
+{
+    // No owner: the main window stays usable (its Escape and close box stop the run).
+    auto* dlg = new CProgressDlg(&m_run.m_pProgress, 1000, &m_run.m_bIdle, 2305, nullptr, this);
+    dlg->Show();
+    return dlg;
+}
+
+void CPromptDlg::DestroyProgress(IProgressWindow* window)
+{
+    if (auto* dlg = dynamic_cast<CProgressDlg*>(window))
+        dlg->DestroyWindow();
 }

@@ -96,6 +96,12 @@ TEST_F(ProcessRunTest, TheLabelCountsDownWithoutAnUpdatePerFile)
         MakeLink("many/l" + std::to_string(i) + ".lnk", {app, Win("work"), L"", app});
     run.m_process.m_strPath = Win("many") + L"\\";
     run.OnCheck();
+    // While the files are gathered the label may show the running count.
+    while (!host.labels.empty() && host.labels.front().rfind(L"Found ", 0) == 0) {
+        long files = -1, dirs = -1;
+        EXPECT_EQ(2, std::swscanf(host.labels.front().c_str(), L"Found %ld files in %ld directories", &files, &dirs));
+        host.labels.erase(host.labels.begin());
+    }
     ASSERT_GE(host.labels.size(), 2u);
     EXPECT_EQ(host.labels.front(), L"300 files to process (0% done)");
     EXPECT_EQ(host.labels.back(), L"Search Res&ults:");
