@@ -27,6 +27,9 @@ const std::wstring kPrompt = std::wstring(L"Changed target: \x0001\x0002") + L"D
 
 void Click(wxWindow* dlg, int id) { guitest::ClickButton(dlg, id); }
 
+// Not a button: the Escape key.
+constexpr int kEscape = -1;
+
 // Answers every confirmation that shows up, from a queue (then "S&kip This"), and
 // records which file each one was about.
 class CConfirmAnswerer {
@@ -49,7 +52,14 @@ private:
             id = m_buttons.front();
             m_buttons.pop_front();
         }
-        Click(&dlg, id);
+        if (id == kEscape) {
+            wxKeyEvent escape(wxEVT_CHAR_HOOK);
+            escape.m_keyCode = WXK_ESCAPE;
+            escape.SetEventObject(dlg.m_btnReplace);
+            dlg.GetEventHandler()->ProcessEvent(escape);
+        } else {
+            Click(&dlg, id);
+        }
     }
 
     std::deque<int> m_buttons;
@@ -257,6 +267,7 @@ TEST_F(ReplaceRunTest, EachAnswerChangesWhatItSays)
         {1028, None, 1, true, true},
         {1029, None, 1, false, true},
         {wxID_CANCEL, None, 1, false, false},
+        {kEscape, None, 1, false, false},
     };
     const std::string files[] = {"A/a1.lnk", "A/a2.lnk", "B/b1.lnk"};
     const std::wstring oldFields = L"C:\\OLD\\app.exe|C:\\OLD";
