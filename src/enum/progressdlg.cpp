@@ -59,6 +59,12 @@ void CProgressDlg::SetText(unsigned textId, long total)
 void CProgressDlg::SetFileText(const std::wstring& path)
 {
     m_strText = path;
+    // A path per file is more than anyone reads and costs a relayout each; the line
+    // follows the run a few times a second.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastShown < std::chrono::milliseconds(30))
+        return;
+    m_lastShown = now;
     UpdateText();
 }
 

@@ -4,6 +4,7 @@
 // Cancel (or closing it) stops the run through the run's stop flag.  The run creates
 // it and ends it with DestroyWindow; when the user closes it first, it clears the
 // run's pointer to it, so the run can always tell whether it is still there.
+#include <chrono>
 #include <string>
 
 #include <wx/dialog.h>
@@ -53,4 +54,5 @@ private:
     void Finish();
 
     bool m_bFinished = false;
+    std::chrono::steady_clock::time_point m_lastShown;
 };
