@@ -80,6 +80,8 @@ public:
     void PostCommand(ERunCommand command) override;
     EChangePathsResult ShowChangePaths(CChangePathsValues& values) override;
     EReplAnswer ConfirmReplace(const std::wstring& file, const std::wstring& prompt) override;
+    IProgressWindow* CreateProgress() override;
+    void DestroyProgress(IProgressWindow* window) override;
 
     // ---- parts, for the application and tests
     CProcessRun& GetRun() { return m_run; }

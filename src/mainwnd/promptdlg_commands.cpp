@@ -8,16 +8,21 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include "app/commandids.h"
 #include "app/helpbook.h"
+#include "app/messages.h"
 #include "app/msgbox.h"
 #include "controls/fstoolbar.h"
 #include "mainwnd/pathcombo.h"
 #include "mainwnd/promptdlg.h"
 
 #include "enum/dirdlg.h"
+#include "enum/progressdlg.h"
 #include "mainwnd/qvlistbox.h"
+#include "results/repldlg.h"
+#include "shortcut/chgdlg.h"
 
 namespace {
 
@@ -70,6 +75,7 @@ bool CPromptDlg::IsCommandEnabled(unsigned command) const
     const bool idle = m_run.IsIdle();
     switch (command) {
     case cmd::kCheck:
+    case cmd::kFindReplace:
     case cmd::kExit:
         return idle;
     case cmd::kViewToolbar:
@@ -78,7 +84,7 @@ bool CPromptDlg::IsCommandEnabled(unsigned command) const
     case cmd::kHelpSearch:
         return true;
     default:
-        // Find or Replace, Add, Edit, Delete, Resolve, Copy, Empty Recent Files, Options,
+        // Add, Edit, Delete, Resolve, Copy, Empty Recent Files, Options,
         // Customize Toolbar and About open dialogs this window does not have yet.
         return false;
     }
@@ -339,15 +345,46 @@ void CPromptDlg::PostCommand(ERunCommand command)
     }
 }
 
-EChangePathsResult CPromptDlg::ShowChangePaths(CChangePathsValues& /*values*/)
+EChangePathsResult CPromptDlg::ShowChangePaths(CChangePathsValues& values)
 {
-    // The Change paths dialog comes with its own work; until then the command is
-    // disabled, and only a command line (which needs no dialog) reaches a run.
-    return EChangePathsResult::Cancel;
+    CChgDlg dlg(this);
+    dlg.m_values = values;
+    switch (dlg.DoModal()) {
+    case CChgDlg::IDC_SEARCH:
+        values = dlg.m_values;
+        return EChangePathsResult::Search;
+    case CChgDlg::IDC_REPLACE:
+        values = dlg.m_values;
+        return EChangePathsResult::Replace;
+    default:
+        return EChangePathsResult::Cancel;
+    }
 }
 
-EReplAnswer CPromptDlg::ConfirmReplace(const std::wstring& /*file*/, const std::wstring& /*prompt*/)
+EReplAnswer CPromptDlg::ConfirmReplace(const std::wstring& file, const std::wstring& prompt)
 {
-    // The confirmation dialog comes later; nothing is changed without it.
-    return EReplAnswer::SkipThis;
+    CReplDlg dlg(prompt, this);
+    dlg.m_strFile = file;
+    if (!dlg.Create(wxGetTranslation("Replace Confirmation"))) {
+        // Skipping without asking would report the run as done while nothing was
+        // written: the run stops instead, before this change.
+        ShowMessage(LoadMessage(2240));
+        return EReplAnswer::CancelRemaining;
+    }
+    dlg.DoModal();
+    return dlg.m_answer;
+}
+
+IProgressWindow* CPromptDlg::CreateProgress()
+{
+    // No owner: the main window stays usable (its Escape and close box stop the run).
+    auto* dlg = new CProgressDlg(&m_run.m_pProgress, 1000, &m_run.m_bIdle, 2305, nullptr, this);
+    dlg->Show();
+    return dlg;
+}
+
+void CPromptDlg::DestroyProgress(IProgressWindow* window)
+{
+    if (auto* dlg = dynamic_cast<CProgressDlg*>(window))
+        dlg->DestroyWindow();
 }

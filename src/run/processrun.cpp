@@ -147,17 +147,35 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
 
     if (m_process.m_bShowProgress)
         m_pProgress = m_host.CreateProgress();
+    // The progress window goes with the run, however the run ends.
+    struct CProgressEnd {
+        CProcessRun& run;
+        ~CProgressEnd()
+        {
+            if (run.m_pProgress) {
+                run.m_host.DestroyProgress(run.m_pProgress);
+                run.m_pProgress = nullptr;
+            }
+        }
+    } progressEnd{*this};
 
     CFileList list;
     list.m_pbCancel = &m_bIdle;
     list.m_nSortKey = 0;
     list.m_bAscending = 1;
-    std::function<void(const std::wstring&)> countText;
-    if (m_pProgress)
-        countText = [this](const std::wstring& text) {
-            if (m_pProgress)
-                m_pProgress->SetMessageLine(text);
-        };
+    // While a large tree is walked the count of files found shows that the run is
+    // working: in the progress window, or else in the label above the list.
+    std::chrono::steady_clock::time_point countTime;
+    auto countText = [this, &countTime](const std::wstring& text) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - countTime < kLabelInterval)
+            return;
+        countTime = now;
+        if (m_pProgress)
+            m_pProgress->SetMessageLine(text);
+        else
+            m_host.SetResultsLabel(text);
+    };
     list.Build(m_process.m_strPath, m_process.m_strMask, m_process.m_bSubdirs, countText);
 
     if (!m_bIdle) {

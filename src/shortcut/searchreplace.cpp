@@ -70,8 +70,9 @@ bool ConfirmChange(bool bPrompt, IReplaceConfirmer* confirmer, const std::wstrin
     label = first == std::wstring::npos ? std::wstring() : label.substr(first);
     std::wstring prompt = label + L" " + MARK_FOUND_BEGIN + newValue + MARK_FOUND_END;
 
-    // Nobody to ask: the safe answer is to leave the file alone.
-    EReplAnswer answer = confirmer ? confirmer->ConfirmReplace(file, prompt) : EReplAnswer::SkipThis;
+    // Nobody to ask: skipping would let the run report its files as processed while
+    // it writes nothing, so the run stops here, before this change.
+    EReplAnswer answer = confirmer ? confirmer->ConfirmReplace(file, prompt) : EReplAnswer::CancelRemaining;
     bool apply = ApplyReplAnswer(answer, file);
     if (g_bCancelRemaining)
         g_bSkipRestOfFile = 1;

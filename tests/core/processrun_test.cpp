@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <functional>
 #include <map>
 
 #include "linkfixture.h"
@@ -96,6 +97,15 @@ TEST_F(ProcessRunTest, TheLabelCountsDownWithoutAnUpdatePerFile)
         MakeLink("many/l" + std::to_string(i) + ".lnk", {app, Win("work"), L"", app});
     run.m_process.m_strPath = Win("many") + L"\\";
     run.OnCheck();
+    // While the files are gathered the label shows the running count, from the first
+    // file found on.
+    ASSERT_FALSE(host.labels.empty());
+    EXPECT_EQ(host.labels.front(), L"Found 1 files in 1 directories");
+    while (!host.labels.empty() && host.labels.front().rfind(L"Found ", 0) == 0) {
+        long files = -1, dirs = -1;
+        EXPECT_EQ(2, std::swscanf(host.labels.front().c_str(), L"Found %ld files in %ld directories", &files, &dirs));
+        host.labels.erase(host.labels.begin());
+    }
     ASSERT_GE(host.labels.size(), 2u);
     EXPECT_EQ(host.labels.front(), L"300 files to process (0% done)");
     EXPECT_EQ(host.labels.back(), L"Search Res&ults:");
@@ -109,6 +119,69 @@ TEST_F(ProcessRunTest, TheLabelCountsDownWithoutAnUpdatePerFile)
         EXPECT_EQ(percent, (300 - left) * 100 / 300);
         lastLeft = left;
     }
+}
+
+// A progress window that records what the run tells it.
+class CRecordingProgress : public IProgressWindow {
+public:
+    void SetText(unsigned textId, long total) override { texts.push_back(std::to_wstring(textId) + L"/" + std::to_wstring(total)); }
+    void SetFileText(const std::wstring& path) override { files.push_back(path); }
+    void SetPos(long pos) override { positions.push_back(pos); }
+    void SetMessageLine(const std::wstring& text) override
+    {
+        lines.push_back(text);
+        if (onLine)
+            onLine();
+    }
+    std::vector<std::wstring> texts, files, lines;
+    std::vector<long> positions;
+    std::function<void()> onLine;
+};
+
+class CProgressHost : public CFakeRunHost {
+public:
+    IProgressWindow* CreateProgress() override
+    {
+        ++created;
+        return &progress;
+    }
+    void DestroyProgress(IProgressWindow* window) override
+    {
+        EXPECT_EQ(window, &progress);
+        ++destroyed;
+    }
+    CRecordingProgress progress;
+    int created = 0, destroyed = 0;
+};
+
+TEST_F(ProcessRunTest, TheProgressWindowFollowsTheRunAndGoesWithIt)
+{
+    CProgressHost phost;
+    CSearchListModel plist;
+    CProcessRun prun{phost, plist};
+    prun.m_process = run.m_process;
+    prun.m_process.m_bShowProgress = 1;
+    prun.OnCheck();
+    EXPECT_EQ(phost.created, 1);
+    EXPECT_EQ(phost.destroyed, 1);
+    EXPECT_EQ(prun.m_pProgress, nullptr);
+    ASSERT_FALSE(phost.progress.lines.empty());
+    EXPECT_EQ(phost.progress.lines.front(), L"Found 1 files in 1 directories");
+    EXPECT_EQ(phost.progress.texts, std::vector<std::wstring>{L"2305/6"});
+    EXPECT_EQ(phost.progress.positions, (std::vector<long>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(phost.progress.files.size(), 6u);
+    // The count went to the progress window, not the label.
+    for (const std::wstring& label : phost.labels)
+        EXPECT_NE(label.rfind(L"Found ", 0), 0u) << testing::PrintToString(label);
+
+    // Cancel while the files are gathered: nothing processed, no summary, the window gone.
+    phost.progress = CRecordingProgress();
+    phost.progress.onLine = [&prun] { prun.m_bIdle = 1; };
+    prun.OnCheck();
+    EXPECT_EQ(phost.destroyed, 2);
+    EXPECT_EQ(plist.GetCount(), 0);
+    EXPECT_TRUE(phost.progress.positions.empty());
+    EXPECT_TRUE(prun.IsIdle());
 }
 
 TEST_F(ProcessRunTest, ShowAllReportsEveryShortcut)

@@ -131,9 +131,11 @@ TEST_F(ConfirmChangeTest, CancelRemainingAlsoSkipsTheRestOfTheFile)
     EXPECT_TRUE(g_bSkipRestOfFile);
 }
 
-TEST_F(ConfirmChangeTest, NobodyToAskLeavesTheFileAlone)
+TEST_F(ConfirmChangeTest, NobodyToAskLeavesTheFileAloneAndStopsTheRun)
 {
     EXPECT_FALSE(ConfirmChange(true, nullptr, L"f", L"v", 2215));
+    EXPECT_TRUE(g_bCancelRemaining);
+    EXPECT_TRUE(g_bSkipRestOfFile);
 }
 
 } // namespace
