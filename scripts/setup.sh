@@ -10,6 +10,7 @@ PACKAGES=(
   xvfb xauth xfonts-base gettext imagemagick xdotool
   liblnk-utils
   clang-14 libclang-rt-14-dev
+  cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev poppler-utils
 )
 
 missing=()
