@@ -121,6 +121,7 @@ private:
     void OnTimer(wxTimerEvent& event);
     void OnPathEnter(wxCommandEvent& event);
     void OnBrowse(wxCommandEvent& event);
+    void OnEmptyRecent();
     void OnPathText(wxCommandEvent& event);
 
     // Controls.

@@ -16,6 +16,7 @@
 
 #include "enum/dirdlg.h"
 #include "mainwnd/qvlistbox.h"
+#include "mainwnd/recentcleaner.h"
 
 namespace {
 
@@ -70,15 +71,17 @@ bool CPromptDlg::IsCommandEnabled(unsigned command) const
     switch (command) {
     case cmd::kCheck:
     case cmd::kExit:
+    case cmd::kEmptyRecent:
         return idle;
+    case cmd::kCopy:
+        return idle && m_lstResults && m_lstResults->GetCount() > 0;
     case cmd::kViewToolbar:
     case cmd::kViewStatusBar:
     case cmd::kHelpContents:
     case cmd::kHelpSearch:
         return true;
     default:
-        // Find or Replace, Add, Edit, Delete, Resolve, Copy, Empty Recent Files, Options,
-        // Customize Toolbar and About open dialogs this window does not have yet.
+        // Find or Replace, Add, Edit, Delete, Resolve, Options, Customize Toolbar and About open dialogs this window does not have yet.
         return false;
     }
 }
@@ -112,6 +115,13 @@ void CPromptDlg::OnCommand(wxCommandEvent& event)
         break;
     case cmd::kExit:
         Close(false);
+        break;
+    case cmd::kCopy:
+        if (m_run.IsIdle())
+            m_lstResults->CopyToClipboard();
+        break;
+    case cmd::kEmptyRecent:
+        RunCommand([this] { OnEmptyRecent(); });
         break;
     case cmd::kViewToolbar:
         ShowToolBar(!m_bToolBar);
@@ -150,6 +160,19 @@ void CPromptDlg::ShowStatusBar(bool bShow)
         SendSizeEvent();
     }
     LayoutChildren();
+}
+
+// Empty Recent Files: the cleaner reports its count in the results label and asks
+// through message boxes.
+void CPromptDlg::OnEmptyRecent()
+{
+    if (!m_run.IsIdle())
+        return;
+    CRecentCleanerUi ui;
+    ui.countText = [this](const std::wstring& text) { SetResultsLabel(text); };
+    ui.showMessage = [this](const std::wstring& text) { ShowMessage(text); };
+    ui.askYesNo = [this](const std::wstring& text) { return QvMessageBox(text, wxYES_NO, this) == wxYES; };
+    EmptyRecentDocuments(m_run.m_bIdle, m_run.m_process, ui);
 }
 
 // ---- keys
