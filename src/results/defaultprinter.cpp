@@ -26,8 +26,9 @@ std::string FindDefaultPrinter(int timeoutMs)
                                 nullptr);
     if (!http)
         return std::string();
-    // Each wait for an answer is cut short at the deadline.
-    httpSetTimeout(http, timeoutMs / 1000.0, KeepWaiting, &deadline);
+    // Every wait for an answer asks KeepWaiting often, so that all of them together
+    // end soon after the deadline, however many requests libcups makes.
+    httpSetTimeout(http, 0.1, KeepWaiting, &deadline);
     std::string name;
     if (cups_dest_t* dest = cupsGetNamedDest(http, nullptr, nullptr)) {
         if (dest->name)

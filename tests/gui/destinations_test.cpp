@@ -9,7 +9,12 @@
 #include <wx/menu.h>
 #include <wx/stattext.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -223,6 +228,27 @@ TEST_F(DestinationsTest, WithoutACupsServerThePrinterFailsFastAndTheRunGoesOn)
     EXPECT_TRUE(m_messages.empty());
     RecordProperty("seconds", std::to_string(seconds));
     EXPECT_THROW(CClipFile(L"Default Printer", 0), CFileException);
+}
+
+TEST_F(DestinationsTest, AServerThatNeverAnswersIsGivenUpOnTime)
+{
+    // The kernel accepts the connection; nobody reads the request or answers it.
+    const std::string path = m_tmp.HostPath("silent.sock");
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    setenv("CUPS_SERVER", path.c_str(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string name = FindDefaultPrinter();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    unsetenv("CUPS_SERVER");
+    close(listener);
+    EXPECT_EQ(name, "");
+    RecordProperty("seconds", std::to_string(seconds));
 }
 
 class PrinterTest : public DestinationsTest {
