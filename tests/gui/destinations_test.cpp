@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
-#include <wx/clipbrd.h>
-#include <wx/dataobj.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 
@@ -27,6 +25,7 @@
 #include "results/clipfile.h"
 #include "results/defaultprinter.h"
 #include "results/textprintout.h"
+#include "testclipboard.h"
 
 namespace {
 
@@ -35,23 +34,8 @@ using guitest::PromptFixture;
 using guitest::RunLoopUntil;
 using guitest::SendCommand;
 
-std::wstring ClipboardText()
-{
-    wxClipboardLocker lock;
-    if (!lock)
-        return L"<closed>";
-    wxTextDataObject data;
-    if (!wxTheClipboard->GetData(data))
-        return L"<none>";
-    return data.GetText().ToStdWstring();
-}
-
-void SetClipboard(const wxString& text)
-{
-    wxClipboardLocker lock;
-    if (!!lock)
-        wxTheClipboard->SetData(new wxTextDataObject(text));
-}
+using guitest::ClipboardText;
+using guitest::SetClipboard;
 
 std::wstring Joined(const std::vector<std::wstring>& lines)
 {
