@@ -52,18 +52,22 @@ bool CTextPrintout::HasPage(int page) { return page >= 1 && static_cast<std::siz
 
 void CTextPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo)
 {
-    const int count = static_cast<int>(m_pages.size());
-    *minPage = count > 0 ? 1 : 0;
+    // The framework refuses a document without pages; a layout that could not be made
+    // prints one empty page instead.
+    const int count = std::max(1, static_cast<int>(m_pages.size()));
+    *minPage = 1;
     *maxPage = count;
-    *pageFrom = *minPage;
+    *pageFrom = 1;
     *pageTo = count;
 }
 
 bool CTextPrintout::OnPrintPage(int page)
 {
     wxDC* dc = GetDC();
-    if (!dc || !HasPage(page))
+    if (!dc)
         return false;
+    if (!HasPage(page))
+        return true;
     dc->SetFont(PrintFont(*dc));
     dc->SetTextForeground(*wxBLACK);
     dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
