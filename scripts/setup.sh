@@ -12,6 +12,7 @@ PACKAGES=(
   liblnk-utils
   clang-14 libclang-rt-14-dev
   perl man-db desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl dpkg-dev file
+  cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev poppler-utils
 )
 
 missing=()

@@ -20,6 +20,7 @@
 #include "mainwnd/pathcombo.h"
 #include "mainwnd/qvlistbox.h"
 #include "platform/winpath.h"
+#include "results/clipsink.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ CPromptDlg::CPromptDlg(const std::wstring& cmdLine)
 CPromptDlg::~CPromptDlg()
 {
     m_timer.Stop();
+    if (m_bCreated)
+        RemoveClipFileSink();
     // A list whose window was never made is no child, so nobody else deletes it.
     const bool listIsChild = m_lstResults->GetParent() != nullptr;
     // The children (the results list above all) reach back into this window while they
@@ -91,6 +94,8 @@ bool CPromptDlg::Create(wxWindow* parent)
     PlaceWindow();
     LayoutChildren();
     BindHandlers();
+    // Output to "Clipboard" and "Default Printer" goes through this window.
+    InstallClipFileSink(this);
     m_bCreated = true;
     // 10. The timer that keeps the toolbar's buttons current.
     m_timer.Start(500);

@@ -130,6 +130,7 @@ private:
     void OnTimer(wxTimerEvent& event);
     void OnPathEnter(wxCommandEvent& event);
     void OnBrowse(wxCommandEvent& event);
+    void OnEmptyRecent();
 
     // Controls.
     wxPanel* m_pPanel = nullptr;

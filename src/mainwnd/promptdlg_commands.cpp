@@ -23,6 +23,7 @@
 #include "mainwnd/qvlistbox.h"
 #include "results/repldlg.h"
 #include "shortcut/chgdlg.h"
+#include "mainwnd/recentcleaner.h"
 
 namespace {
 
@@ -77,15 +78,18 @@ bool CPromptDlg::IsCommandEnabled(unsigned command) const
     case cmd::kCheck:
     case cmd::kFindReplace:
     case cmd::kExit:
+    case cmd::kEmptyRecent:
         return idle;
+    case cmd::kCopy:
+        return idle && m_lstResults && m_lstResults->GetCount() > 0;
     case cmd::kViewToolbar:
     case cmd::kViewStatusBar:
     case cmd::kHelpContents:
     case cmd::kHelpSearch:
         return true;
     default:
-        // Add, Edit, Delete, Resolve, Copy, Empty Recent Files, Options,
-        // Customize Toolbar and About open dialogs this window does not have yet.
+        // Add, Edit, Delete, Resolve, Options, Customize Toolbar and About open dialogs
+        // this window does not have yet.
         return false;
     }
 }
@@ -119,6 +123,13 @@ void CPromptDlg::OnCommand(wxCommandEvent& event)
         break;
     case cmd::kExit:
         Close(false);
+        break;
+    case cmd::kCopy:
+        if (m_run.IsIdle())
+            m_lstResults->CopyToClipboard();
+        break;
+    case cmd::kEmptyRecent:
+        RunCommand([this] { OnEmptyRecent(); });
         break;
     case cmd::kViewToolbar:
         ShowToolBar(!m_bToolBar);
@@ -157,6 +168,19 @@ void CPromptDlg::ShowStatusBar(bool bShow)
         SendSizeEvent();
     }
     LayoutChildren();
+}
+
+// Empty Recent Files: the cleaner reports its count in the results label and asks
+// through message boxes.
+void CPromptDlg::OnEmptyRecent()
+{
+    if (!m_run.IsIdle())
+        return;
+    CRecentCleanerUi ui;
+    ui.countText = [this](const std::wstring& text) { SetResultsLabel(text); };
+    ui.showMessage = [this](const std::wstring& text) { ShowMessage(text); };
+    ui.askYesNo = [this](const std::wstring& text) { return QvMessageBox(text, wxYES_NO, this) == wxYES; };
+    EmptyRecentDocuments(m_run.m_bIdle, m_run.m_process, ui);
 }
 
 // ---- keys

@@ -1,10 +1,10 @@
 #include "results/searchlistbox.h"
 
-#include <wx/clipbrd.h>
 #include <wx/dcclient.h>
 #include <wx/menu.h>
 
 #include "app/commandids.h"
+#include "results/clipboardtext.h"
 #include "results/linelayout.h"
 #include "results/markup.h"
 
@@ -206,12 +206,7 @@ void CSearchListBox::OnSelectionChanged()
     SendSelectionEvent();
 }
 
-void CSearchListBox::SetClipboardText(const std::wstring& text)
-{
-    wxClipboardLocker lock;
-    if (!!lock)
-        wxTheClipboard->SetData(new wxTextDataObject(wxString(text)));
-}
+void CSearchListBox::SetClipboardText(const std::wstring& text) { PutTextOnClipboard(text); }
 
 // ---------------------------------------------------------------- popup menus
 

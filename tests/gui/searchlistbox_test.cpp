@@ -23,6 +23,7 @@
 #include "results/linelayout.h"
 #include "results/markup.h"
 #include "results/searchlistbox.h"
+#include "testclipboard.h"
 
 namespace {
 
@@ -497,23 +498,8 @@ TEST_F(SearchListBoxTest, HundredThousandLinesScrollAndSelectLikeAHundred)
 
 // ---------------------------------------------------------------- clipboard and menus
 
-std::wstring ClipboardText()
-{
-    wxClipboardLocker lock;
-    if (!lock)
-        return L"<closed>";
-    wxTextDataObject data;
-    if (!wxTheClipboard->GetData(data))
-        return L"<none>";
-    return data.GetText().ToStdWstring();
-}
-
-void SetClipboard(const wxString& text)
-{
-    wxClipboardLocker lock;
-    if (!!lock)
-        wxTheClipboard->SetData(new wxTextDataObject(text));
-}
+using guitest::ClipboardText;
+using guitest::SetClipboard;
 
 TEST_F(SearchListBoxTest, CtrlCCopiesTheSelectedLinesInPlainForm)
 {
