@@ -65,6 +65,11 @@ public:
     bool IsCommandChecked(unsigned command) const;
     void ShowToolBar(bool bShow);
     void ShowStatusBar(bool bShow);
+    // The commands on the selected results, and Add.
+    void OnResolve();
+    void OnDelete();
+    void OnEdit();
+    void OnAdd();
 
     // ---- IRunHost
     bool ReadControls(CProcessInfo& process) override;

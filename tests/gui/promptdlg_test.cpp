@@ -307,13 +307,14 @@ TEST_F(MainWindowTest, OnlyViewAndHelpCommandsStayEnabledDuringARun)
     Open();
     SetControls(WinPath("wide"), false, true);
     const unsigned always[] = {cmd::kViewToolbar, cmd::kViewStatusBar, cmd::kHelpContents, cmd::kHelpSearch};
-    const unsigned idleOnly[] = {cmd::kCheck, cmd::kExit};
+    const unsigned idleOnly[] = {cmd::kCheck, cmd::kExit, cmd::kAdd};
     for (unsigned c : always)
         EXPECT_TRUE(Dlg()->IsCommandEnabled(c)) << c;
     for (unsigned c : idleOnly)
         EXPECT_TRUE(Dlg()->IsCommandEnabled(c)) << c;
-    // Commands whose dialogs are not there are never offered.
-    for (unsigned c : {cmd::kFindReplace, cmd::kAdd, cmd::kEdit, cmd::kDelete, cmd::kResolve, cmd::kCopy,
+    // Commands whose dialogs are not there are never offered; those on the selected
+    // results need a selection.
+    for (unsigned c : {cmd::kFindReplace, cmd::kEdit, cmd::kDelete, cmd::kResolve, cmd::kCopy,
                        cmd::kEmptyRecent, cmd::kOptions, cmd::kCustomizeToolbar, cmd::kAbout})
         EXPECT_FALSE(Dlg()->IsCommandEnabled(c)) << c;
 
