@@ -4,11 +4,13 @@
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -251,6 +253,42 @@ TEST_F(SelectionCommandsTest, EditOpensTheFirstSelectedByCommandF2AndDoubleClick
     SendCommand(Dlg(), cmd::kEdit);
     EXPECT_EQ(m_messages, (std::vector<std::wstring>{L"Shortcut could not be loaded"}));
     EXPECT_EQ(answer.Seen(), 3);
+}
+
+TEST_F(SelectionCommandsTest, DroppedShortcutOpensAndTheContextMenuFollowsTheSelection)
+{
+    const std::wstring missing = WinPath() + L"missing.exe";
+    MakeLink("links/a.lnk", missing);
+    m_tmp.WriteFile("links/notes.txt", std::string("text"));
+    Open();
+    Check("links");
+    CQVListBox* list = Dlg()->GetResultsList();
+
+    // The context menu's items answer to the main window's update handlers.
+    std::unique_ptr<wxMenu> menu = list->LoadContextMenu();
+    ASSERT_TRUE(menu);
+    list->GetModel().ClearSelection();
+    list->UpdateMenuItems(*menu);
+    for (int id : {CQVListBox::ID_RESOLVE, CQVListBox::ID_DELETE, CQVListBox::ID_EDIT})
+        EXPECT_FALSE(menu->IsEnabled(id)) << id;
+    Select({1});
+    list->UpdateMenuItems(*menu);
+    for (int id : {CQVListBox::ID_RESOLVE, CQVListBox::ID_DELETE, CQVListBox::ID_EDIT})
+        EXPECT_TRUE(menu->IsEnabled(id)) << id;
+
+    // A text file and a shortcut dropped together: the shortcut opens.
+    std::vector<std::wstring> opened;
+    CModalAnswer<CShtProp> answer([&](CShtProp& dialog) {
+        opened.push_back(dialog.GetLocationBox()->GetValue().ToStdWstring());
+    }, wxID_CANCEL);
+    // The event owns the names.
+    auto* files = new wxString[2]{wxString::FromUTF8(m_tmp.HostPath("links/notes.txt").c_str()),
+                                  wxString::FromUTF8(m_tmp.HostPath("links/a.lnk").c_str())};
+    wxDropFilesEvent drop(wxEVT_DROP_FILES, 2, files);
+    drop.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(drop);
+    EXPECT_EQ(opened, (std::vector<std::wstring>{WinPath() + L"links\\a.lnk"}));
+    EXPECT_TRUE(m_messages.empty());
 }
 
 } // namespace
