@@ -236,28 +236,30 @@ void CPromptDlg::OnCharHook(wxKeyEvent& event)
 
 // ---- the commands on the selected results
 
-void CPromptDlg::OnResolve()
+bool CPromptDlg::SelectedFilesOrAsk(std::vector<std::wstring>& files)
 {
     if (!m_run.IsIdle())
-        return;
+        return false;
+    if (m_lstResults->GetSelectedFiles(files) > 0)
+        return true;
+    QvMessageBox(LoadMessage(2205), wxOK, this);
+    return false;
+}
+
+void CPromptDlg::OnResolve()
+{
     std::vector<std::wstring> files;
-    if (m_lstResults->GetSelectedFiles(files) == 0) {
-        QvMessageBox(LoadMessage(2205), wxOK, this);
+    if (!SelectedFilesOrAsk(files))
         return;
-    }
     for (std::size_t i = 0; i < ResolveFiles(files).size(); ++i)
         QvMessageBox(LoadMessage(2214), wxOK, this);
 }
 
 void CPromptDlg::OnDelete()
 {
-    if (!m_run.IsIdle())
-        return;
     std::vector<std::wstring> files;
-    if (m_lstResults->GetSelectedFiles(files) == 0) {
-        QvMessageBox(LoadMessage(2205), wxOK, this);
+    if (!SelectedFilesOrAsk(files))
         return;
-    }
     // Deleted shortcuts go to the trash, never for good, and only after the user said yes.
     if (QvMessageBox(DeleteConfirmText(files.size()), wxYES_NO | wxICON_QUESTION, this) == wxYES) {
         CGioTrash trash;

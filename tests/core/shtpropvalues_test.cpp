@@ -7,6 +7,7 @@
 #include <string>
 
 #include "linkfixture.h"
+#include "scopedenv.h"
 #include "platform/environment.h"
 #include "platform/winfile.h"
 #include "shortcut/hotkeylist.h"
@@ -48,27 +49,6 @@ TEST(ShtPropValues, UrlText)
     EXPECT_FALSE(IsUrlText(L"https://example.org"));
     EXPECT_FALSE(IsUrlText(L"C:\\Tools\\app.exe"));
 }
-
-class CScopedEnv {
-public:
-    CScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~CScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name.c_str(), m_old->c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
 
 // The user's home in a temporary folder, with a desktop and a documents folder, and
 // no Wine prefix.

@@ -18,6 +18,7 @@
 #include "app/messages.h"
 #include "platform/wstrings.h"
 #include "mainwnd/pathcombo.h"
+#include "lnkinfo.h"
 #include "modalanswer.h"
 #include "promptfixture.h"
 #include "shortcut/shortcut.h"
@@ -26,25 +27,6 @@
 using namespace guitest;
 
 namespace {
-
-std::string ReadText(const std::string& hostPath)
-{
-    std::ifstream in(hostPath, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string RunLnkinfo(const std::string& hostPath)
-{
-    const std::string out = hostPath + ".info";
-    const std::string command = "lnkinfo '" + hostPath + "' > '" + out + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0)
-        return std::string();
-    return ReadText(out);
-}
-
-bool HaveLnkinfo() { return std::system("command -v lnkinfo > /dev/null 2>&1") == 0; }
 
 class SelectionCommandsTest : public PromptFixture {
 protected:
@@ -213,8 +195,10 @@ TEST_F(SelectionCommandsTest, ResolveFixesMovedTargetsAndSkipsInternetShortcuts)
     SendCommand(Dlg(), cmd::kResolve);
     EXPECT_EQ(m_messages, (std::vector<std::wstring>{L"Could not resolve shortcut."}));
     EXPECT_EQ(Lines(), before);
-    const std::string info = RunLnkinfo(m_tmp.HostPath("links/moved.lnk"));
-    EXPECT_NE(info.find("tree\\new\\app.exe"), std::string::npos) << info;
+    bool found = false;
+    for (const std::string& line : Lnkinfo(m_tmp.HostPath("links/moved.lnk")))
+        found |= line.find("Local path") != std::string::npos && line.find("tree\\new\\app.exe") != std::string::npos;
+    EXPECT_TRUE(found);
 }
 
 TEST_F(SelectionCommandsTest, EditOpensTheFirstSelectedByCommandF2AndDoubleClick)

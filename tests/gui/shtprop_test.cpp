@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/appresources.h"
+#include "lnkinfo.h"
 #include "modalanswer.h"
 #include "promptfixture.h"
 #include "shortcut/filedialogs.h"
@@ -33,30 +34,6 @@
 using namespace guitest;
 
 namespace {
-
-std::string ReadText(const std::string& hostPath)
-{
-    std::ifstream in(hostPath, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// lnkinfo's report, line by line (empty when lnkinfo is missing or refuses the file).
-std::vector<std::string> Lnkinfo(const std::string& hostPath)
-{
-    const std::string out = hostPath + ".info";
-    if (std::system(("lnkinfo '" + hostPath + "' > '" + out + "' 2>/dev/null").c_str()) != 0)
-        return {};
-    std::vector<std::string> lines;
-    std::istringstream in(ReadText(out));
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    std::remove(out.c_str());
-    return lines;
-}
-
-bool HaveLnkinfo() { return std::system("command -v lnkinfo > /dev/null 2>&1") == 0; }
 
 // The window as the screen shows it, saved under the build folder's screenshots.
 void Shoot(wxWindow* window, const char* name)
