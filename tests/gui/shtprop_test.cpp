@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -30,6 +31,7 @@
 #include "shortcut/shortcut.h"
 #include "shortcut/shtprop.h"
 #include "support/iconbytes.h"
+#include "support/scopedenv.h"
 
 using namespace guitest;
 
@@ -64,12 +66,15 @@ protected:
         PromptFixture::SetUp();
         InitAppResources();
         SetAppDataDir(QV_PROGRAM_DIR);
+        // The user's desktop is a folder of the test.
         m_tmp.MakeDir("home/Desktop");
-        setenv("HOME", m_tmp.HostPath("home").c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
+        m_home = std::make_unique<CScopedEnv>("HOME", m_tmp.HostPath("home"));
+        m_config = std::make_unique<CScopedEnv>("XDG_CONFIG_HOME", nullptr);
     }
     void TearDown() override
     {
+        m_config.reset();
+        m_home.reset();
         SetFileDialogHook({});
         SetAppDataDir(wxString());
         PromptFixture::TearDown();
@@ -84,6 +89,9 @@ protected:
     {
         m_tmp.WriteFile(rel, ReadHostFile(CorpusDir("lnk") + "/" + name));
     }
+
+    std::unique_ptr<CScopedEnv> m_home;
+    std::unique_ptr<CScopedEnv> m_config;
 };
 
 TEST_F(ShtPropTest, AnEditKeepsEveryOtherFieldAndBlock)
