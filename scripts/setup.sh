@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake g++ make pkg-config
-  libwxgtk3.2-dev
+  libwxgtk3.2-dev libglib2.0-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base gettext imagemagick xdotool
   openbox x11-utils

@@ -6,6 +6,7 @@
 // It is a frame holding the controls of dialog 102 on a panel, so it can carry a menu
 // bar, a toolbar and a status bar; Enter and Escape behave as in the dialog.
 #include <string>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -69,6 +70,11 @@ public:
     // it); false when none has it.
     bool DoMnemonic(wchar_t key);
     void ShowStatusBar(bool bShow);
+    // The commands on the selected results, and Add.
+    void OnResolve();
+    void OnDelete();
+    void OnEdit();
+    void OnAdd();
 
     // ---- IRunHost
     bool ReadControls(CProcessInfo& process) override;
@@ -113,6 +119,8 @@ private:
     void SetupResultsList();
     void BindHandlers();
     void SyncPathBox();
+    // The selection's shortcut files; with none, message 2205 and false.
+    bool SelectedFilesOrAsk(std::vector<std::wstring>& files);
     // Runs a command handler; a close that could not wait is carried out once the run
     // it interrupted has stopped.
     template <typename F>

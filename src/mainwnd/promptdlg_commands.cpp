@@ -18,12 +18,17 @@
 #include "mainwnd/pathcombo.h"
 #include "mainwnd/promptdlg.h"
 
+#include "app/messages.h"
 #include "enum/dirdlg.h"
 #include "enum/progressdlg.h"
 #include "mainwnd/qvlistbox.h"
 #include "results/repldlg.h"
 #include "shortcut/chgdlg.h"
 #include "mainwnd/recentcleaner.h"
+#include "mainwnd/giotrash.h"
+#include "mainwnd/selectioncmds.h"
+#include "shortcut/shortcut.h"
+#include "shortcut/shtprop.h"
 
 namespace {
 
@@ -59,6 +64,15 @@ void CPromptDlg::BindHandlers()
     m_pPanel->Bind(wxEVT_SIZE, &CPromptDlg::OnPanelSize, this);
     m_cmbPath->Bind(wxEVT_TEXT_ENTER, &CPromptDlg::OnPathEnter, this);
     m_btnBrowse->Bind(wxEVT_BUTTON, &CPromptDlg::OnBrowse, this);
+    m_lstResults->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) {
+        if (m_run.IsIdle())
+            OnEdit();
+    });
+    m_lstResults->SetPropertiesHandler([this](CShortcut& shortcut, wxWindow* parent) {
+        CShtProp properties(m_settings.m_strStartWith, parent);
+        properties.SetShortcut(&shortcut);
+        properties.ShowModal();
+    });
 }
 
 template <typename F>
@@ -82,14 +96,19 @@ bool CPromptDlg::IsCommandEnabled(unsigned command) const
         return idle;
     case cmd::kCopy:
         return idle && m_lstResults && m_lstResults->GetCount() > 0;
+    case cmd::kAdd:
+        return idle;
+    case cmd::kResolve:
+    case cmd::kDelete:
+    case cmd::kEdit:
+        return idle && m_lstResults && SelectionHasFiles(m_lstResults->GetModel());
     case cmd::kViewToolbar:
     case cmd::kViewStatusBar:
     case cmd::kHelpContents:
     case cmd::kHelpSearch:
         return true;
     default:
-        // Add, Edit, Delete, Resolve, Options, Customize Toolbar and About open dialogs
-        // this window does not have yet.
+        // Options, Customize Toolbar and About open dialogs this window does not have yet.
         return false;
     }
 }
@@ -120,6 +139,18 @@ void CPromptDlg::OnCommand(wxCommandEvent& event)
         break;
     case cmd::kFindReplace:
         RunCommand([this] { m_run.OnFindReplace(); });
+        break;
+    case cmd::kResolve:
+        OnResolve();
+        break;
+    case cmd::kDelete:
+        OnDelete();
+        break;
+    case cmd::kEdit:
+        OnEdit();
+        break;
+    case cmd::kAdd:
+        OnAdd();
         break;
     case cmd::kExit:
         Close(false);
@@ -217,6 +248,18 @@ void CPromptDlg::OnCharHook(wxKeyEvent& event)
         }
         OnOK();
         return;
+    case WXK_DELETE:
+    case WXK_NUMPAD_DELETE:
+        // The key still reaches the focused control (the path box deletes a character).
+        if (m_run.IsIdle() && !event.HasAnyModifiers())
+            OnDelete();
+        event.Skip();
+        return;
+    case WXK_F2:
+        if (m_run.IsIdle() && !event.HasAnyModifiers())
+            OnEdit();
+        event.Skip();
+        return;
     default:
         if (event.GetModifiers() == wxMOD_ALT) {
             const int code = event.GetKeyCode();
@@ -227,6 +270,68 @@ void CPromptDlg::OnCharHook(wxKeyEvent& event)
         }
         event.Skip();
     }
+}
+
+// ---- the commands on the selected results
+
+bool CPromptDlg::SelectedFilesOrAsk(std::vector<std::wstring>& files)
+{
+    if (!m_run.IsIdle())
+        return false;
+    if (m_lstResults->GetSelectedFiles(files) > 0)
+        return true;
+    QvMessageBox(LoadMessage(2205), wxOK, this);
+    return false;
+}
+
+void CPromptDlg::OnResolve()
+{
+    std::vector<std::wstring> files;
+    if (!SelectedFilesOrAsk(files))
+        return;
+    for (std::size_t i = 0; i < ResolveFiles(files).size(); ++i)
+        QvMessageBox(LoadMessage(2214), wxOK, this);
+}
+
+void CPromptDlg::OnDelete()
+{
+    std::vector<std::wstring> files;
+    if (!SelectedFilesOrAsk(files))
+        return;
+    // Deleted shortcuts go to the trash, never for good, and only after the user said yes.
+    if (QvMessageBox(DeleteConfirmText(files.size()), wxYES_NO | wxICON_QUESTION, this) == wxYES) {
+        CGioTrash trash;
+        const CDeleteOutcome outcome = TrashFiles(files, trash);
+        RemoveDeletedEntries(m_lstResults->GetModel(), outcome.deleted);
+        if (!outcome.failed.empty())
+            QvMessageBox(TrashFailureText(outcome.failed), wxOK | wxICON_WARNING, this);
+    }
+    RemoveEmptyFolders(files);
+}
+
+void CPromptDlg::OnEdit()
+{
+    if (!m_run.IsIdle())
+        return;
+    CShtProp properties(m_settings.m_strStartWith, this);
+    std::vector<std::wstring> files;
+    if (m_lstResults->GetSelectedFiles(files) == 0)
+        return;
+    std::unique_ptr<CShortcut> shortcut = LoadShortcutFile(files.front());
+    if (shortcut->m_strTarget.empty()) {
+        QvMessageBox(LoadMessage(2208), wxOK, this);
+        return;
+    }
+    properties.SetShortcut(shortcut.get());
+    properties.ShowModal();
+}
+
+void CPromptDlg::OnAdd()
+{
+    if (!m_run.IsIdle())
+        return;
+    CShtProp properties(m_settings.m_strStartWith, this);
+    properties.ShowModal();
 }
 
 void CPromptDlg::OnPathEnter(wxCommandEvent& /*event*/) { OnOK(); }

@@ -409,6 +409,21 @@ HRESULT CWinFile::LastError() const { return m_lastError; }
 
 const std::wstring& CWinFile::Path() const { return m_path; }
 
+bool RemoveWinDirectory(const std::wstring& winPath)
+{
+    std::string host;
+    if (!CPathNamespace::Get().Resolve(winPath, host))
+        return false;
+    struct stat st;
+    // A link to a folder is not the folder: removing it is never asked for here.
+    if (lstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    if (rmdir(host.c_str()) != 0)
+        return false;
+    CPathNamespace::Get().InvalidateHostFolder(HostParent(host));
+    return true;
+}
+
 bool DeleteWinFile(const std::wstring& winPath)
 {
     std::string host;

@@ -86,3 +86,6 @@ bool DeleteWinFile(const std::wstring& winPath);
 // Temporary-file service: creates an empty unique file with the prefix in the
 // temporary folder and returns its Windows path (empty on failure).
 std::wstring CreateTempFileName(const std::wstring& prefix);
+// Removes a folder that is empty (RemoveDirectory); false when it is not empty, not
+// there or cannot go.
+bool RemoveWinDirectory(const std::wstring& winPath);

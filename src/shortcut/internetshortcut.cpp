@@ -44,7 +44,7 @@ int CInternetShortcut::Save()
     // The file's other sections and keys stay as they are: the URL is set in the file
     // as it stands, or in a new one when there is none yet.
     CUrlFile url;
-    HRESULT hr = url.Load(m_strFile, 0);
+    HRESULT hr = url.Load(m_strSource.empty() ? m_strFile : m_strSource, 0);
     if (FAILED(hr) && hr != HR_FILE_NOT_FOUND)
         return 0;
     if (FAILED(url.SetURL(m_strTarget, IURL_SETURL_FL_GUESS_PROTOCOL_)))
@@ -52,5 +52,6 @@ int CInternetShortcut::Save()
     if (FAILED(url.Save(m_strFile, true)))
         return 0;
     m_bDirty = 0;
+    m_strSource.clear();
     return 1;
 }

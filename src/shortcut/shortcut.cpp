@@ -65,6 +65,7 @@ void CShortcut::Clear()
 {
     m_bDirty = 0;
     m_strFile.clear();
+    m_strSource.clear();
     m_strTarget.clear();
     m_strWorkDir.clear();
     m_strDescription.clear();
@@ -135,12 +136,13 @@ int CShortcut::Save()
     // it carries (ID list, network and tracking data, console and property blocks)
     // survives; only properties that differ are set.
     CShellLink link;
-    HRESULT hr = link.Load(m_strFile, STGM_READ_);
+    const std::wstring& from = m_strSource.empty() ? m_strFile : m_strSource;
+    HRESULT hr = link.Load(from, STGM_READ_);
     const bool fresh = FAILED(hr);
     if (fresh) {
         // A failed load leaves the object an empty link to start from.  A damaged link
         // is replaced, but some other file standing there is never overwritten.
-        if (hr != HR_FILE_NOT_FOUND && hr != HR_PATH_NOT_FOUND && !StartsLikeLink(m_strFile))
+        if (hr != HR_FILE_NOT_FOUND && hr != HR_PATH_NOT_FOUND && !StartsLikeLink(from))
             return 0;
     }
 
@@ -177,6 +179,7 @@ int CShortcut::Save()
     if (FAILED(link.Save(m_strFile, true)))
         return 0;
     m_bDirty = 0;
+    m_strSource.clear();
     return 1;
 }
 

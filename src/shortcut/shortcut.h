@@ -52,6 +52,9 @@ public:
     int m_nSearchFields = 15;   // copy of "Search fields"
     int m_bDirty = 0;
     std::wstring m_strFile;
+    // The file Save starts from when the shortcut moves to a new m_strFile, so that
+    // the moved file keeps everything the old one held; empty: m_strFile itself.
+    std::wstring m_strSource;
     std::wstring m_strTarget;
     std::wstring m_strWorkDir;
     std::wstring m_strDescription;

@@ -44,6 +44,8 @@ int main(int argc, char** argv)
         home = dir;
         setenv("HOME", dir, 1);
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+        // The desktop's trash (deleted shortcuts) too.
+        setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
     }
     wxApp::SetInstance(new CTestApp);
     if (!wxEntryStart(argc, argv))

@@ -310,13 +310,14 @@ TEST_F(MainWindowTest, OnlyViewAndHelpCommandsStayEnabledDuringARun)
     Open();
     SetControls(WinPath("wide"), false, true);
     const unsigned always[] = {cmd::kViewToolbar, cmd::kViewStatusBar, cmd::kHelpContents, cmd::kHelpSearch};
-    const unsigned idleOnly[] = {cmd::kCheck, cmd::kFindReplace, cmd::kExit, cmd::kEmptyRecent};
+    const unsigned idleOnly[] = {cmd::kCheck, cmd::kFindReplace, cmd::kExit, cmd::kEmptyRecent, cmd::kAdd};
     for (unsigned c : always)
         EXPECT_TRUE(Dlg()->IsCommandEnabled(c)) << c;
     for (unsigned c : idleOnly)
         EXPECT_TRUE(Dlg()->IsCommandEnabled(c)) << c;
-    // Commands whose dialogs are not there are never offered.
-    for (unsigned c : {cmd::kAdd, cmd::kEdit, cmd::kDelete, cmd::kResolve, cmd::kOptions,
+    // Commands whose dialogs are not there are never offered; those on the selected
+    // results need a selection.
+    for (unsigned c : {cmd::kEdit, cmd::kDelete, cmd::kResolve, cmd::kOptions,
                        cmd::kCustomizeToolbar, cmd::kAbout})
         EXPECT_FALSE(Dlg()->IsCommandEnabled(c)) << c;
     EXPECT_FALSE(Dlg()->IsCommandEnabled(cmd::kCopy)) << "an empty list has nothing to copy";

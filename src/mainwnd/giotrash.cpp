@@ -1,0 +1,28 @@
+#include "mainwnd/giotrash.h"
+
+#include <gio/gio.h>
+
+#include "platform/winpath.h"
+#include "platform/wstrings.h"
+
+bool CGioTrash::MoveToTrash(const std::wstring& winPath, std::wstring& error)
+{
+    CPathNamespace& names = CPathNamespace::Get();
+    std::string host;
+    if (!names.Resolve(winPath, host)) {
+        error = L"file not found";
+        return false;
+    }
+    GFile* file = g_file_new_for_path(host.c_str());
+    GError* gerror = nullptr;
+    const bool moved = g_file_trash(file, nullptr, &gerror) != FALSE;
+    if (!moved) {
+        error = Utf8ToWide(gerror && gerror->message ? gerror->message : "the trash refused it");
+        if (gerror)
+            g_error_free(gerror);
+    }
+    g_object_unref(file);
+    const std::size_t slash = host.rfind('/');
+    names.InvalidateHostFolder(slash == std::string::npos || slash == 0 ? std::string("/") : host.substr(0, slash));
+    return moved;
+}

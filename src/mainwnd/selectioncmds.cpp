@@ -1,0 +1,153 @@
+#include "mainwnd/selectioncmds.h"
+
+#include <cwchar>
+
+#include "app/messages.h"
+#include "platform/winfile.h"
+#include "platform/winpath.h"
+#include "results/markup.h"
+#include "results/resultslist.h"
+#include "shortcut/shortcut.h"
+
+namespace {
+
+// The text that starts a file line: message 2100 and the file-line marker.
+std::wstring FileLinePrefix() { return LoadMessage(2100) + MARK_FILE; }
+
+// Any line with the file marker (the summary line too) ends the entry above it.
+bool IsFileRow(const CSearchListModel& list, int row) { return IsFileLine(list.GetText(row)); }
+
+// The path of an entry's file line; the summary line names no file.
+std::wstring PathOfLine(const CSearchListModel& list, int row, const std::wstring& prefix)
+{
+    const std::wstring text = list.GetText(row);
+    return text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : std::wstring();
+}
+
+} // namespace
+
+bool IsInternetShortcutPath(const std::wstring& path)
+{
+    return !path.empty() && (path.back() == L'l' || path.back() == L'L');
+}
+
+bool SelectionHasFiles(const CSearchListModel& list)
+{
+    if (list.GetSelCount() == 0)
+        return false;
+    std::vector<std::wstring> files;
+    return list.GetSelectedFiles(files) > 0;
+}
+
+std::unique_ptr<CShortcut> LoadShortcutFile(const std::wstring& path)
+{
+    if (IsInternetShortcutPath(path))
+        return std::make_unique<CInternetShortcut>(path, true);
+    return std::make_unique<CShortcut>(path, true);
+}
+
+CDeleteOutcome TrashFiles(const std::vector<std::wstring>& files, ITrash& trash)
+{
+    CDeleteOutcome outcome;
+    for (const std::wstring& file : files) {
+        std::wstring error;
+        if (trash.MoveToTrash(file, error))
+            outcome.deleted.push_back(file);
+        else
+            outcome.failed.push_back({file, error});
+    }
+    return outcome;
+}
+
+void RemoveDeletedEntries(CSearchListModel& list, const std::vector<std::wstring>& deleted)
+{
+    if (list.GetCount() == 0 || deleted.empty())
+        return;
+    const std::wstring prefix = FileLinePrefix();
+    const std::vector<int> selected = list.GetSelItems();
+    int current = selected.empty() ? 0 : selected.front();
+    // Up to the entry the row belongs to, as the selection's files were found (a
+    // selected summary line belongs to the last entry).
+    while (current > 0 && list.GetText(current).compare(0, prefix.size(), prefix) != 0)
+        --current;
+    std::wstring path = PathOfLine(list, current, prefix);
+
+    for (const std::wstring& file : deleted) {
+        for (;;) {
+            if (path == file) {
+                bool nextEntry = false;
+                while (current + 1 < list.GetCount()) {
+                    list.DeleteString(current);
+                    if (IsFileRow(list, current)) {
+                        path = PathOfLine(list, current, prefix);
+                        nextEntry = true;
+                        break;
+                    }
+                }
+                if (!nextEntry)
+                    return;  // the last row (the summary line) stays
+                break;
+            }
+            int next = current + 1;
+            while (next < list.GetCount() && !IsFileRow(list, next))
+                ++next;
+            if (next >= list.GetCount())
+                return;
+            current = next;
+            path = PathOfLine(list, current, prefix);
+        }
+    }
+}
+
+void RemoveEmptyFolders(const std::vector<std::wstring>& files)
+{
+    std::wstring previous;
+    bool first = true;
+    for (const std::wstring& file : files) {
+        const std::size_t slash = file.rfind(L'\\');
+        const std::wstring dir = slash == std::wstring::npos ? std::wstring() : file.substr(0, slash);
+        if (!first && dir == previous)
+            continue;
+        first = false;
+        previous = dir;
+        // A drive or share root is never removed, even when it is empty: here it is
+        // a folder of the host standing for a whole drive.
+        if (dir.empty() || CPathNamespace::Get().IsRootPath(winpath::AddBackslash(dir)))
+            continue;
+        RemoveWinDirectory(dir);
+    }
+}
+
+std::wstring DeleteConfirmText(std::size_t count)
+{
+    const std::wstring format = LoadMessage(2260);
+    std::wstring text(format.size() + 32, L'\0');
+    const int n = std::swprintf(text.data(), text.size(), format.c_str(), static_cast<int>(count));
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return text;
+}
+
+std::wstring TrashFailureText(const std::vector<CTrashFailure>& failed)
+{
+    std::wstring text = LoadMessage(2261);
+    for (const CTrashFailure& failure : failed) {
+        text += L"\n" + failure.file;
+        if (!failure.error.empty())
+            text += L": " + failure.error;
+    }
+    return text;
+}
+
+std::vector<std::wstring> ResolveFiles(const std::vector<std::wstring>& files)
+{
+    std::vector<std::wstring> failed;
+    for (const std::wstring& file : files) {
+        if (IsInternetShortcutPath(file))
+            continue;
+        CShortcut shortcut;
+        std::wstring result;  // what was changed is not shown
+        if (!shortcut.Resolve(nullptr, file, result))
+            failed.push_back(file);
+    }
+    return failed;
+}
