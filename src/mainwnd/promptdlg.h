@@ -64,6 +64,8 @@ public:
     bool IsCommandEnabled(unsigned command) const;
     bool IsCommandChecked(unsigned command) const;
     void ShowToolBar(bool bShow);
+    // "&Options...": the options sheet; after OK its values take effect at once.
+    void OnOptions();
     void ShowStatusBar(bool bShow);
 
     // ---- IRunHost

@@ -70,6 +70,7 @@ bool CPromptDlg::IsCommandEnabled(unsigned command) const
     switch (command) {
     case cmd::kCheck:
     case cmd::kExit:
+    case cmd::kOptions:
         return idle;
     case cmd::kViewToolbar:
     case cmd::kViewStatusBar:
@@ -77,7 +78,7 @@ bool CPromptDlg::IsCommandEnabled(unsigned command) const
     case cmd::kHelpSearch:
         return true;
     default:
-        // Find or Replace, Add, Edit, Delete, Resolve, Copy, Empty Recent Files, Options,
+        // Find or Replace, Add, Edit, Delete, Resolve, Copy, Empty Recent Files,
         // Customize Toolbar and About open dialogs this window does not have yet.
         return false;
     }
@@ -112,6 +113,9 @@ void CPromptDlg::OnCommand(wxCommandEvent& event)
         break;
     case cmd::kExit:
         Close(false);
+        break;
+    case cmd::kOptions:
+        RunCommand([this] { OnOptions(); });
         break;
     case cmd::kViewToolbar:
         ShowToolBar(!m_bToolBar);

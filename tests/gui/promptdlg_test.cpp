@@ -307,14 +307,14 @@ TEST_F(MainWindowTest, OnlyViewAndHelpCommandsStayEnabledDuringARun)
     Open();
     SetControls(WinPath("wide"), false, true);
     const unsigned always[] = {cmd::kViewToolbar, cmd::kViewStatusBar, cmd::kHelpContents, cmd::kHelpSearch};
-    const unsigned idleOnly[] = {cmd::kCheck, cmd::kExit};
+    const unsigned idleOnly[] = {cmd::kCheck, cmd::kExit, cmd::kOptions};
     for (unsigned c : always)
         EXPECT_TRUE(Dlg()->IsCommandEnabled(c)) << c;
     for (unsigned c : idleOnly)
         EXPECT_TRUE(Dlg()->IsCommandEnabled(c)) << c;
     // Commands whose dialogs are not there are never offered.
     for (unsigned c : {cmd::kFindReplace, cmd::kAdd, cmd::kEdit, cmd::kDelete, cmd::kResolve, cmd::kCopy,
-                       cmd::kEmptyRecent, cmd::kOptions, cmd::kCustomizeToolbar, cmd::kAbout})
+                       cmd::kEmptyRecent, cmd::kCustomizeToolbar, cmd::kAbout})
         EXPECT_FALSE(Dlg()->IsCommandEnabled(c)) << c;
 
     std::vector<unsigned> enabledDuringRun;
@@ -338,7 +338,8 @@ TEST_F(MainWindowTest, OnlyViewAndHelpCommandsStayEnabledDuringARun)
 
     Dlg()->GetToolBarCtrl()->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
     EXPECT_TRUE(Dlg()->GetToolBarCtrl()->GetToolEnabled(WxCommandId(cmd::kCheck)));
-    EXPECT_FALSE(Dlg()->GetToolBarCtrl()->GetToolEnabled(WxCommandId(cmd::kOptions)));
+    EXPECT_TRUE(Dlg()->GetToolBarCtrl()->GetToolEnabled(WxCommandId(cmd::kOptions)));
+    EXPECT_FALSE(Dlg()->GetToolBarCtrl()->GetToolEnabled(WxCommandId(cmd::kAbout)));
 }
 
 TEST_F(MainWindowTest, CommandLineRunsACheckWritesTheReportAndCloses)
