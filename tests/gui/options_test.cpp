@@ -484,8 +484,21 @@ TEST_F(OptionsTest, MasksFromTheIncludeExcludeDialog)
                      EXPECT_EQ(list->GetString(0), "*.lnk") << "the line the fields came from is unchanged";
                      Click(&dlg, CIncExclDlg::IDC_UP);
                      EXPECT_EQ(list->GetString(1), "~\\*\\Temp\\*\\*.*");
+                     // The moved rule is still the one shown.
+                     EXPECT_EQ(dir->GetValue(), "\\Temp\\");
+                     EXPECT_TRUE(useMatch->GetValue());
+                     EXPECT_TRUE(dynamic_cast<wxRadioButton*>(dlg.FindWindow(CIncExclDlg::IDC_EXCLUDE))->GetValue());
+                     EXPECT_TRUE(dynamic_cast<wxCheckBox*>(dlg.FindWindow(CIncExclDlg::IDC_ANY_LEVELS))->GetValue());
+                     EXPECT_TRUE(dynamic_cast<wxCheckBox*>(dlg.FindWindow(CIncExclDlg::IDC_ALSO_SUBDIRS))->GetValue());
+                     return true;
+                 },
+                 [] {
+                     // Shot from the dialog's own loop, where it has painted its changes.
                      Screenshot("incexcl_dialog.png");
-                     Click(&dlg, wxID_OK);
+                     return true;
+                 },
+                 [] {
+                     Click(OpenDialog<CIncExclDlg>(), wxID_OK);
                      return true;
                  },
                  [] {
