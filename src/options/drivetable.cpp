@@ -20,6 +20,14 @@ std::wstring Fill(unsigned id, const std::wstring& value)
     return text;
 }
 
+// A name as typed, without trailing blanks and separators ("d:\ " -> "d:").
+std::wstring TrimName(std::wstring name)
+{
+    while (!name.empty() && (std::iswspace(static_cast<wint_t>(name.back())) || IsSep(name.back())))
+        name.pop_back();
+    return name;
+}
+
 bool SameName(const std::wstring& a, const std::wstring& b)
 {
     return UpperCase(a) == UpperCase(b);
@@ -62,11 +70,7 @@ CDriveTable CDriveTable::FromNamespace(const CPathNamespace& names, CPathNamespa
 
 std::wstring CDriveTable::CheckDrive(CDriveEntry& entry, int editing) const
 {
-    std::wstring name = entry.m_strName;
-    while (!name.empty() && std::iswspace(static_cast<wint_t>(name.back())))
-        name.pop_back();
-    while (!name.empty() && IsSep(name.back()))
-        name.pop_back();
+    std::wstring name = TrimName(entry.m_strName);
     if (name.size() == 2 && name[1] == L':')
         name.pop_back();
     if (name.size() != 1 || !((name[0] >= L'a' && name[0] <= L'z') || (name[0] >= L'A' && name[0] <= L'Z')))
@@ -80,11 +84,7 @@ std::wstring CDriveTable::CheckDrive(CDriveEntry& entry, int editing) const
 
 std::wstring CDriveTable::CheckShare(CDriveEntry& entry, int editing) const
 {
-    std::wstring name = entry.m_strName;
-    while (!name.empty() && std::iswspace(static_cast<wint_t>(name.back())))
-        name.pop_back();
-    while (!name.empty() && IsSep(name.back()))
-        name.pop_back();
+    std::wstring name = TrimName(entry.m_strName);
     for (wchar_t& c : name)
         if (c == L'/')
             c = L'\\';

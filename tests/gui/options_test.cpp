@@ -405,16 +405,19 @@ TEST_F(OptionsTest, PopupTakesClicksWhileItHoldsTheMouse)
 {
     Open();
     wxUIActionSimulator sim;
+    auto clickOn = [&sim](wxWindow* window) {
+        const wxRect r = window->GetScreenRect();
+        sim.MouseMove(r.GetLeft() + r.width / 2, r.GetTop() + r.height / 2);
+        sim.MouseClick();
+        return true;
+    };
     std::uint32_t before = 0;
     OpenOptions({[&] {
                      Sheet().GetBookCtrl()->SetSelection(0);
                      Sheet().Move(100, 100);
                      guitest::Settle(100);
                      before = General().m_btnFoundColor->m_color;
-                     const wxRect r = General().m_btnFoundColor->GetScreenRect();
-                     sim.MouseMove(r.GetLeft() + r.width / 2, r.GetTop() + r.height / 2);
-                     sim.MouseClick();
-                     return true;
+                     return clickOn(General().m_btnFoundColor);
                  },
                  [] { return CColorBtnDlg::Current() && CColorBtnDlg::Current()->IsShown(); },
                  [&] {
@@ -427,24 +430,18 @@ TEST_F(OptionsTest, PopupTakesClicksWhileItHoldsTheMouse)
                  [] { return CColorBtnDlg::Current() == nullptr; },
                  [&] {
                      EXPECT_EQ(General().m_btnFoundColor->m_color, before);
-                     const wxRect r = General().m_btnFoundColor->GetScreenRect();
-                     sim.MouseMove(r.GetLeft() + r.width / 2, r.GetTop() + r.height / 2);
-                     sim.MouseClick();
-                     return true;
+                     return clickOn(General().m_btnFoundColor);
                  },
                  [] { return CColorBtnDlg::Current() && CColorBtnDlg::Current()->IsShown(); },
                  [&] {
                      guitest::Settle(100);
-                     const wxRect cell =
-                         CColorBtnDlg::Current()->FindWindow(CColorBtnDlg::IDC_FIRST_CELL + 16)->GetScreenRect();
-                     sim.MouseMove(cell.GetLeft() + cell.width / 2, cell.GetTop() + cell.height / 2);
-                     sim.MouseClick();
-                     return true;
+                     return clickOn(CColorBtnDlg::Current()->FindWindow(CColorBtnDlg::IDC_FIRST_CELL + 16));
                  },
                  [] { return CColorBtnDlg::Current() == nullptr; },
                  Cancel});
-    // Cell 16 is blue (0, 0, 255); the sheet was cancelled, so only the button saw it.
+    // Cell 16 (blue) was used; the sheet was cancelled, so the window kept its colour.
     EXPECT_EQ(CColorPalette::Shared().Age(16), 1);
+    EXPECT_EQ(Dlg()->GetSettings().m_crString, before);
 }
 
 TEST_F(OptionsTest, MasksFromTheIncludeExcludeDialog)
