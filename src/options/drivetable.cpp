@@ -54,15 +54,8 @@ CDriveTable CDriveTable::FromNamespace(const CPathNamespace& names, CPathNamespa
     CDriveTable table;
     for (const auto& [letter, dir] : names.Drives())
         table.m_drives.push_back({std::wstring(1, letter) + L":", Utf8ToWide(dir)});
-    // The namespace keeps share names upper-cased as keys; the spelling shown is the
-    // one it was mapped with when a default has it.
-    for (const auto& [key, dir] : names.Shares()) {
-        std::wstring name = key;
-        for (const auto& [unc, host] : defaults.shares)
-            if (SameName(unc, key))
-                name = unc;
+    for (const auto& [name, dir] : names.ShareEntries())
         table.m_shares.push_back({name, Utf8ToWide(dir)});
-    }
     table.m_defaults = std::move(defaults);
     table.Sort();
     return table;

@@ -878,6 +878,15 @@ std::map<std::wstring, std::string> CPathNamespace::Shares() const
     return out;
 }
 
+std::vector<std::pair<std::wstring, std::string>> CPathNamespace::ShareEntries() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    std::vector<std::pair<std::wstring, std::string>> out;
+    for (auto& [key, sh] : m_impl->shares)
+        out.emplace_back(sh.name, sh.host);
+    return out;
+}
+
 bool CPathNamespace::IsDriveMapped(wchar_t letter) const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
@@ -960,12 +969,7 @@ void CPathNamespace::LoadFrom(IProfileStore& profile)
 void CPathNamespace::SaveTo(IProfileStore& profile) const
 {
     auto drives = Drives();
-    std::vector<std::pair<std::wstring, std::string>> shares;
-    {
-        std::lock_guard<std::mutex> lock(m_impl->mutex);
-        for (auto& [key, sh] : m_impl->shares)
-            shares.emplace_back(sh.name, sh.host);
-    }
+    const auto shares = ShareEntries();
     std::wstring letters;
     for (wchar_t c = L'A'; c <= L'Z'; ++c) {
         auto it = drives.find(c);

@@ -39,6 +39,8 @@ public:
     std::map<wchar_t, std::string> Drives() const;
     // Upper-cased "\\SERVER\SHARE" -> host folder.
     std::map<std::wstring, std::string> Shares() const;
+    // The same, each share spelled as it was mapped.
+    std::vector<std::pair<std::wstring, std::string>> ShareEntries() const;
     bool IsDriveMapped(wchar_t letter) const;
     // A drive whose host folder lies on a local disk file system (the "fixed" drives).
     bool IsFixedDrive(wchar_t letter) const;

@@ -601,15 +601,19 @@ TEST_F(DrivesTest, BadEntriesAreRefusedWithTheirMessage)
                      if (!Gone<CDriveEntryDlg>())
                          return false;
                      EXPECT_EQ(Drives().m_lstShares->GetItemText(0), "\\\\nas\\media");
-                     return Cancel();
+                     return Ok();
                  }});
     ASSERT_EQ(m_messages.size(), 4u);
     EXPECT_EQ(m_messages[0], L"The drive Z: is already in the table.");
     EXPECT_EQ(m_messages[1], L"The folder \"" + dir + L"/nowhere\" does not exist.");
     EXPECT_EQ(m_messages[2].rfind(L"A share is named", 0), 0u);
     EXPECT_EQ(m_messages[3], m_messages[2]);
-    // Cancel: the share never reached the namespace.
-    EXPECT_TRUE(CPathNamespace::Get().SharesOfServer(L"nas").empty());
+    EXPECT_EQ(CPathNamespace::Get().SharesOfServer(L"nas"), std::vector<std::wstring>{L"\\\\nas\\media"});
+    // Shown again as it was typed.
+    OpenOptions({[] {
+                     EXPECT_EQ(Drives().m_lstShares->GetItemText(0), "\\\\nas\\media");
+                     return Cancel();
+                 }});
 }
 
 } // namespace
