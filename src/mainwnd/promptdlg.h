@@ -69,6 +69,8 @@ public:
     // Alt+`key`: the focus to the control the letter names (clicked when only one has
     // it); false when none has it.
     bool DoMnemonic(wchar_t key);
+    // "&Options...": the options sheet; after OK its values take effect at once.
+    void OnOptions();
     void ShowStatusBar(bool bShow);
     // The commands on the selected results, and Add.
     void OnResolve();

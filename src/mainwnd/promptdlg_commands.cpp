@@ -93,6 +93,7 @@ bool CPromptDlg::IsCommandEnabled(unsigned command) const
     case cmd::kFindReplace:
     case cmd::kExit:
     case cmd::kEmptyRecent:
+    case cmd::kOptions:
         return idle;
     case cmd::kCopy:
         return idle && m_lstResults && m_lstResults->GetCount() > 0;
@@ -108,7 +109,7 @@ bool CPromptDlg::IsCommandEnabled(unsigned command) const
     case cmd::kHelpSearch:
         return true;
     default:
-        // Options, Customize Toolbar and About open dialogs this window does not have yet.
+        // Customize Toolbar and About open dialogs this window does not have yet.
         return false;
     }
 }
@@ -161,6 +162,9 @@ void CPromptDlg::OnCommand(wxCommandEvent& event)
         break;
     case cmd::kEmptyRecent:
         RunCommand([this] { OnEmptyRecent(); });
+        break;
+    case cmd::kOptions:
+        RunCommand([this] { OnOptions(); });
         break;
     case cmd::kViewToolbar:
         ShowToolBar(!m_bToolBar);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -760,11 +761,21 @@ void CPathNamespace::Clear()
 
 void CPathNamespace::ResetToDefaults()
 {
+    CDefaultTables defaults = DefaultTables();
     Clear();
-    MapDrive(L'Z', "/");
+    for (const auto& [letter, dir] : defaults.drives)
+        MapDrive(letter, dir);
+    for (const auto& [unc, dir] : defaults.shares)
+        MapShare(unc, dir);
+}
+
+CPathNamespace::CDefaultTables CPathNamespace::DefaultTables()
+{
+    CDefaultTables out;
+    out.drives[L'Z'] = "/";
     const char* testing = std::getenv("QV_TEST");
     if (testing && std::strcmp(testing, "1") == 0)
-        return;  // tests build their own tables and never see the developer's machine
+        return out;  // tests build their own tables and never see the developer's machine
 
     // A Wine prefix: its dosdevices hold one "<x>:" symlink per drive.
     std::string prefix;
@@ -782,37 +793,38 @@ void CPathNamespace::ResetToDefaults()
             struct stat st;
             std::string link = dosdevices + "/" + n;
             if (realpath(link.c_str(), real) && stat(real, &st) == 0 && S_ISDIR(st.st_mode))
-                MapDrive(static_cast<wchar_t>(n[0]), real);
+                out.drives[UpperChar(static_cast<wchar_t>(n[0]))] = NormalizeHostDir(real);
         }
         closedir(d);
     } else {
         struct stat st;
         std::string driveC = prefix + "/drive_c";
         if (stat(driveC.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            MapDrive(L'C', driveC);
+            out.drives[L'C'] = NormalizeHostDir(driveC);
     }
 
     // Single-letter folders under /mnt, as WSL and many users lay out other disks.
     for (char c = 'a'; c <= 'z'; ++c) {
         std::string dir = std::string("/mnt/") + c;
         struct stat st;
-        if (!IsDriveMapped(static_cast<wchar_t>(c)) && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            MapDrive(static_cast<wchar_t>(c), dir);
+        const wchar_t letter = UpperChar(static_cast<wchar_t>(c));
+        if (out.drives.count(letter) == 0 && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            out.drives[letter] = NormalizeHostDir(dir);
     }
 
     // SMB/CIFS mounts become the shares they mount.
+    std::set<std::wstring> seen;
     for (const CMountEntry& m : ReadMountInfo()) {
         if (m.fsType != "cifs" && m.fsType != "smb3" && m.fsType != "smbfs")
             continue;
-        const std::string& source = m.source;
-        const std::string& mountPoint = m.mountPoint;
         std::wstring server, share;
-        if (m.root == "/" && SplitUnc(Utf8ToWide(source), server, share)) {
+        if (m.root == "/" && SplitUnc(Utf8ToWide(m.source), server, share)) {
             std::wstring unc = L"\\\\" + server + L"\\" + share;
-            if (m_impl->shares.count(UpperCase(unc)) == 0)
-                MapShare(unc, mountPoint);
+            if (seen.insert(UpperCase(unc)).second)
+                out.shares.emplace_back(unc, m.mountPoint);
         }
     }
+    return out;
 }
 
 void CPathNamespace::MapDrive(wchar_t letter, const std::string& hostDir)
@@ -863,6 +875,15 @@ std::map<std::wstring, std::string> CPathNamespace::Shares() const
     std::map<std::wstring, std::string> out;
     for (auto& [key, sh] : m_impl->shares)
         out[key] = sh.host;
+    return out;
+}
+
+std::vector<std::pair<std::wstring, std::string>> CPathNamespace::ShareEntries() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    std::vector<std::pair<std::wstring, std::string>> out;
+    for (auto& [key, sh] : m_impl->shares)
+        out.emplace_back(sh.name, sh.host);
     return out;
 }
 
@@ -948,12 +969,7 @@ void CPathNamespace::LoadFrom(IProfileStore& profile)
 void CPathNamespace::SaveTo(IProfileStore& profile) const
 {
     auto drives = Drives();
-    std::vector<std::pair<std::wstring, std::string>> shares;
-    {
-        std::lock_guard<std::mutex> lock(m_impl->mutex);
-        for (auto& [key, sh] : m_impl->shares)
-            shares.emplace_back(sh.name, sh.host);
-    }
+    const auto shares = ShareEntries();
     std::wstring letters;
     for (wchar_t c = L'A'; c <= L'Z'; ++c) {
         auto it = drives.find(c);

@@ -20,6 +20,13 @@ public:
     // ($WINEPREFIX or ~/.wine, its dosdevices) when one exists; /mnt/<letter> folders;
     // CIFS/SMB mounts from /proc/self/mountinfo as shares.
     void ResetToDefaults();
+    // What ResetToDefaults maps, without mapping it: letter (upper case) -> host
+    // folder, and the shares as "\\server\share" -> host folder.
+    struct CDefaultTables {
+        std::map<wchar_t, std::string> drives;
+        std::vector<std::pair<std::wstring, std::string>> shares;
+    };
+    static CDefaultTables DefaultTables();
     void Clear();  // no drives, no shares (tests build their own tables)
 
     void MapDrive(wchar_t letter, const std::string& hostDir);
@@ -32,6 +39,8 @@ public:
     std::map<wchar_t, std::string> Drives() const;
     // Upper-cased "\\SERVER\SHARE" -> host folder.
     std::map<std::wstring, std::string> Shares() const;
+    // The same, each share spelled as it was mapped.
+    std::vector<std::pair<std::wstring, std::string>> ShareEntries() const;
     bool IsDriveMapped(wchar_t letter) const;
     // A drive whose host folder lies on a local disk file system (the "fixed" drives).
     bool IsFixedDrive(wchar_t letter) const;

@@ -310,15 +310,15 @@ TEST_F(MainWindowTest, OnlyViewAndHelpCommandsStayEnabledDuringARun)
     Open();
     SetControls(WinPath("wide"), false, true);
     const unsigned always[] = {cmd::kViewToolbar, cmd::kViewStatusBar, cmd::kHelpContents, cmd::kHelpSearch};
-    const unsigned idleOnly[] = {cmd::kCheck, cmd::kFindReplace, cmd::kExit, cmd::kEmptyRecent, cmd::kAdd};
+    const unsigned idleOnly[] = {cmd::kCheck, cmd::kFindReplace, cmd::kExit, cmd::kEmptyRecent, cmd::kAdd,
+                                 cmd::kOptions};
     for (unsigned c : always)
         EXPECT_TRUE(Dlg()->IsCommandEnabled(c)) << c;
     for (unsigned c : idleOnly)
         EXPECT_TRUE(Dlg()->IsCommandEnabled(c)) << c;
     // Commands whose dialogs are not there are never offered; those on the selected
     // results need a selection.
-    for (unsigned c : {cmd::kEdit, cmd::kDelete, cmd::kResolve, cmd::kOptions,
-                       cmd::kCustomizeToolbar, cmd::kAbout})
+    for (unsigned c : {cmd::kEdit, cmd::kDelete, cmd::kResolve, cmd::kCustomizeToolbar, cmd::kAbout})
         EXPECT_FALSE(Dlg()->IsCommandEnabled(c)) << c;
     EXPECT_FALSE(Dlg()->IsCommandEnabled(cmd::kCopy)) << "an empty list has nothing to copy";
 
@@ -343,7 +343,8 @@ TEST_F(MainWindowTest, OnlyViewAndHelpCommandsStayEnabledDuringARun)
 
     Dlg()->GetToolBarCtrl()->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
     EXPECT_TRUE(Dlg()->GetToolBarCtrl()->GetToolEnabled(WxCommandId(cmd::kCheck)));
-    EXPECT_FALSE(Dlg()->GetToolBarCtrl()->GetToolEnabled(WxCommandId(cmd::kOptions)));
+    EXPECT_TRUE(Dlg()->GetToolBarCtrl()->GetToolEnabled(WxCommandId(cmd::kOptions)));
+    EXPECT_FALSE(Dlg()->GetToolBarCtrl()->GetToolEnabled(WxCommandId(cmd::kAbout)));
 }
 
 TEST_F(MainWindowTest, CommandLineRunsACheckWritesTheReportAndCloses)
