@@ -68,6 +68,14 @@ const MenuEntry kToolbarMenu[] = {
     {cmd::kCustomizeToolbar, "&Customize Toolbar...", false},
 };
 
+// Menu 103: a hyperlink's popup.
+const MenuEntry kLinkMenu[] = {
+    {cmd::kLinkOpen, "&Open", false},
+    {cmd::kLinkCopy, "Copy Shor&tcut", false},
+    {cmd::kLinkAddToFavorites, "Add to &Favorites", false},
+    {cmd::kLinkAddToDesktop, "Add to &Desktop", false},
+};
+
 // Toolbars 119 and 120: eleven entries over nine images.
 const unsigned kToolbarEntries[] = {
     cmd::kCheck, cmd::kFindReplace, cmd::kAdd, cmd::kEmptyRecent, 0, cmd::kEdit, 0,
@@ -176,6 +184,8 @@ wxMenu* LoadPopupMenuResource(unsigned id, bool withImages)
         return BuildPopup(kListMenu, withImages);
     if (id == res::kToolbarMenu)
         return BuildPopup(kToolbarMenu, withImages);
+    if (id == res::kLinkMenu)
+        return BuildPopup(kLinkMenu, withImages);
     return nullptr;
 }
 

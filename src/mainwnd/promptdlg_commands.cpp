@@ -10,6 +10,7 @@
 #include "app/commandids.h"
 #include "app/helpbook.h"
 #include "app/msgbox.h"
+#include "controls/aboutbox.h"
 #include "controls/fstoolbar.h"
 #include "mainwnd/pathcombo.h"
 #include "mainwnd/promptdlg.h"
@@ -70,15 +71,17 @@ bool CPromptDlg::IsCommandEnabled(unsigned command) const
     switch (command) {
     case cmd::kCheck:
     case cmd::kExit:
+    case cmd::kAbout:
         return idle;
     case cmd::kViewToolbar:
     case cmd::kViewStatusBar:
+    case cmd::kCustomizeToolbar:
     case cmd::kHelpContents:
     case cmd::kHelpSearch:
         return true;
     default:
-        // Find or Replace, Add, Edit, Delete, Resolve, Copy, Empty Recent Files, Options,
-        // Customize Toolbar and About open dialogs this window does not have yet.
+        // Find or Replace, Add, Edit, Delete, Resolve, Copy, Empty Recent Files and
+        // Options open dialogs this window does not have yet.
         return false;
     }
 }
@@ -125,6 +128,15 @@ void CPromptDlg::OnCommand(wxCommandEvent& event)
     case cmd::kHelpSearch:
         HelpBook().DisplayIndex();
         break;
+    case cmd::kCustomizeToolbar:
+        if (m_wndToolBar)
+            m_wndToolBar->Customize();
+        break;
+    case cmd::kAbout: {
+        CAboutBox about(this);
+        about.ShowModal();
+        break;
+    }
     default:
         break;
     }

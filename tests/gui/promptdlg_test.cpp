@@ -306,15 +306,16 @@ TEST_F(MainWindowTest, OnlyViewAndHelpCommandsStayEnabledDuringARun)
     MakeWideTree(2000);
     Open();
     SetControls(WinPath("wide"), false, true);
-    const unsigned always[] = {cmd::kViewToolbar, cmd::kViewStatusBar, cmd::kHelpContents, cmd::kHelpSearch};
-    const unsigned idleOnly[] = {cmd::kCheck, cmd::kExit};
+    const unsigned always[] = {cmd::kViewToolbar, cmd::kViewStatusBar, cmd::kCustomizeToolbar, cmd::kHelpContents,
+                               cmd::kHelpSearch};
+    const unsigned idleOnly[] = {cmd::kCheck, cmd::kExit, cmd::kAbout};
     for (unsigned c : always)
         EXPECT_TRUE(Dlg()->IsCommandEnabled(c)) << c;
     for (unsigned c : idleOnly)
         EXPECT_TRUE(Dlg()->IsCommandEnabled(c)) << c;
     // Commands whose dialogs are not there are never offered.
     for (unsigned c : {cmd::kFindReplace, cmd::kAdd, cmd::kEdit, cmd::kDelete, cmd::kResolve, cmd::kCopy,
-                       cmd::kEmptyRecent, cmd::kOptions, cmd::kCustomizeToolbar, cmd::kAbout})
+                       cmd::kEmptyRecent, cmd::kOptions})
         EXPECT_FALSE(Dlg()->IsCommandEnabled(c)) << c;
 
     std::vector<unsigned> enabledDuringRun;
