@@ -1,5 +1,7 @@
 #include "app/appresources.h"
 
+#include <dlfcn.h>
+
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/menu.h>
@@ -95,6 +97,22 @@ int ImageIndex(unsigned command)
     return -1;
 }
 
+// GTK 3 hides menu pictures unless the desktop's "gtk-menu-images" setting asks for
+// them (off by default); a pictured item is told to show its picture regardless.  The
+// call is looked up in the GTK library wx already loaded (no GTK headers needed).
+void ShowPictureAlways(wxMenuItem* item)
+{
+#ifdef __WXGTK__
+    using SetAlwaysShow = void (*)(void*, int);
+    static const auto setAlwaysShow =
+        reinterpret_cast<SetAlwaysShow>(dlsym(RTLD_DEFAULT, "gtk_image_menu_item_set_always_show_image"));
+    if (setAlwaysShow && item->GetMenuItem())
+        setAlwaysShow(item->GetMenuItem(), 1);
+#else
+    (void)item;
+#endif
+}
+
 wxString& DataDirOverride()
 {
     static wxString dir;
@@ -110,12 +128,17 @@ void AppendItem(wxMenu& menu, const MenuEntry& entry, bool withImages)
     auto* item = new wxMenuItem(&menu, WxCommandId(entry.command), wxGetTranslation(entry.text),
                                 wxString(CommandPrompt(entry.command)),
                                 entry.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+    bool pictured = false;
     if (withImages) {
         wxBitmap image = ToolbarImage(res::kToolbarSmall, entry.command);
-        if (image.IsOk())
+        if (image.IsOk() && !entry.checkable) {
             item->SetBitmap(image);
+            pictured = true;
+        }
     }
     menu.Append(item);
+    if (pictured)
+        ShowPictureAlways(item);
 }
 
 template <std::size_t N>

@@ -7,6 +7,8 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 #include "app/appresources.h"
@@ -281,6 +283,28 @@ TEST_F(ToolbarAloneTest, LargeImagesAboveNinetySixDotsPerInch)
         }
         delete m_frame;
         m_frame = nullptr;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// GTK shows a pictured menu item's picture only when told to (or when the desktop
+// asks for menu pictures, which it does not by default).
+TEST_F(CustomizeToolbarTest, MenuItemsWithToolbarPicturesShowThem)
+{
+    using GetAlwaysShow = int (*)(void*);
+    const auto getAlwaysShow =
+        reinterpret_cast<GetAlwaysShow>(dlsym(RTLD_DEFAULT, "gtk_image_menu_item_get_always_show_image"));
+    if (!getAlwaysShow)
+        GTEST_SKIP() << "no GTK image menu items here";
+    Open();
+    for (unsigned command : {cmd::kCheck, cmd::kAbout, cmd::kOptions}) {
+        wxMenuItem* item = Dlg()->GetMenuBar()->FindItem(WxCommandId(command));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->GetBitmap().IsOk()) << command;
+        EXPECT_EQ(getAlwaysShow(item->GetMenuItem()), 1) << command;
     }
 }
 
