@@ -14,30 +14,6 @@
 namespace {
 
 // Sets (or removes) a process variable for one test and restores it afterwards.
-class CScopedEnv {
-public:
-    CScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~CScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name.c_str(), m_old->c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
-
 class EnvironmentTest : public ::testing::Test {
 protected:
     void SetUp() override

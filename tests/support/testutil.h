@@ -2,6 +2,7 @@
 // Test helpers: a temporary host folder that is removed afterwards and can be mapped
 // as a drive, file writing, and the sample corpus.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,3 +31,18 @@ private:
 std::string CorpusDir(const std::string& sub = "");
 std::vector<std::string> CorpusFiles(const std::string& sub);
 std::vector<std::uint8_t> ReadHostFile(const std::string& hostPath);
+
+// Sets (or, with a null value, removes) an environment variable for the life of the
+// object, then puts back what was there.
+class CScopedEnv {
+public:
+    CScopedEnv(const char* name, const char* value);
+    CScopedEnv(const char* name, const std::string& value) : CScopedEnv(name, value.c_str()) {}
+    ~CScopedEnv();
+    CScopedEnv(const CScopedEnv&) = delete;
+    CScopedEnv& operator=(const CScopedEnv&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
