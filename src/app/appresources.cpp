@@ -1,5 +1,7 @@
 #include "app/appresources.h"
 
+#include <dlfcn.h>
+
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/menu.h>
@@ -68,6 +70,14 @@ const MenuEntry kToolbarMenu[] = {
     {cmd::kCustomizeToolbar, "&Customize Toolbar...", false},
 };
 
+// Menu 103: a hyperlink's popup.
+const MenuEntry kLinkMenu[] = {
+    {cmd::kLinkOpen, "&Open", false},
+    {cmd::kLinkCopy, "Copy Shor&tcut", false},
+    {cmd::kLinkAddToFavorites, "Add to &Favorites", false},
+    {cmd::kLinkAddToDesktop, "Add to &Desktop", false},
+};
+
 // Toolbars 119 and 120: eleven entries over nine images.
 const unsigned kToolbarEntries[] = {
     cmd::kCheck, cmd::kFindReplace, cmd::kAdd, cmd::kEmptyRecent, 0, cmd::kEdit, 0,
@@ -87,6 +97,22 @@ int ImageIndex(unsigned command)
     return -1;
 }
 
+// GTK 3 hides menu pictures unless the desktop's "gtk-menu-images" setting asks for
+// them (off by default); a pictured item is told to show its picture regardless.  The
+// call is looked up in the GTK library wx already loaded (no GTK headers needed).
+void ShowPictureAlways(wxMenuItem* item)
+{
+#ifdef __WXGTK__
+    using SetAlwaysShow = void (*)(void*, int);
+    static const auto setAlwaysShow =
+        reinterpret_cast<SetAlwaysShow>(dlsym(RTLD_DEFAULT, "gtk_image_menu_item_set_always_show_image"));
+    if (setAlwaysShow && item->GetMenuItem())
+        setAlwaysShow(item->GetMenuItem(), 1);
+#else
+    (void)item;
+#endif
+}
+
 wxString& DataDirOverride()
 {
     static wxString dir;
@@ -102,12 +128,17 @@ void AppendItem(wxMenu& menu, const MenuEntry& entry, bool withImages)
     auto* item = new wxMenuItem(&menu, WxCommandId(entry.command), wxGetTranslation(entry.text),
                                 wxString(CommandPrompt(entry.command)),
                                 entry.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+    bool pictured = false;
     if (withImages) {
         wxBitmap image = ToolbarImage(res::kToolbarSmall, entry.command);
-        if (image.IsOk())
+        if (image.IsOk() && !entry.checkable) {
             item->SetBitmap(image);
+            pictured = true;
+        }
     }
     menu.Append(item);
+    if (pictured)
+        ShowPictureAlways(item);
 }
 
 template <std::size_t N>
@@ -176,6 +207,8 @@ wxMenu* LoadPopupMenuResource(unsigned id, bool withImages)
         return BuildPopup(kListMenu, withImages);
     if (id == res::kToolbarMenu)
         return BuildPopup(kToolbarMenu, withImages);
+    if (id == res::kLinkMenu)
+        return BuildPopup(kLinkMenu, withImages);
     return nullptr;
 }
 

@@ -21,8 +21,8 @@ void InitAppResources();
 wxPanel* LoadDialogPanel(wxWindow* parent, unsigned id);
 
 // Menu 112 (the menu bar), or a popup menu (109: the results list's, 102: the
-// toolbar's), with window ids from WxCommandId and the prompts as help strings; items
-// carry the pictures of toolbar 119 when `withImages`.
+// toolbar's, 103: a hyperlink's), with window ids from WxCommandId and the prompts as
+// help strings; items carry the pictures of toolbar 119 when `withImages`.
 wxMenuBar* LoadMenuBarResource(unsigned id, bool withImages = true);
 wxMenu* LoadPopupMenuResource(unsigned id, bool withImages = true);
 

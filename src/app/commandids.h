@@ -21,6 +21,11 @@ constexpr unsigned kDelete = 40019;
 constexpr unsigned kAdd = 40020;
 constexpr unsigned kEdit = 40021;
 constexpr unsigned kCustomizeToolbar = 32770;
+// The hyperlink's context menu (menu 103).
+constexpr unsigned kLinkCopy = 32771;
+constexpr unsigned kLinkAddToFavorites = 32774;
+constexpr unsigned kLinkAddToDesktop = 32775;
+constexpr unsigned kLinkOpen = 32776;
 constexpr unsigned kHelpContents = 57670;  // "&Contents\tF1"
 constexpr unsigned kViewToolbar = 59392;
 constexpr unsigned kViewStatusBar = 59393;
@@ -30,7 +35,9 @@ constexpr unsigned kViewStatusBar = 59393;
 namespace res {
 constexpr unsigned kAppIcon = 2;
 constexpr unsigned kMainDialog = 102;
+constexpr unsigned kAboutDialog = 100;
 constexpr unsigned kToolbarMenu = 102;   // the toolbar's context menu
+constexpr unsigned kLinkMenu = 103;      // a hyperlink's context menu
 constexpr unsigned kListMenu = 109;      // the results list's context menu
 constexpr unsigned kMainMenu = 112;
 constexpr unsigned kToolbarSmall = 119;  // 16 x 15 images

@@ -1,14 +1,31 @@
 #include "controls/fstoolbar.h"
 
+#include <memory>
+
+#include <wx/frame.h>
 #include <wx/gdicmn.h>
+#include <wx/menu.h>
 
 #include "app/appresources.h"
 #include "app/commandids.h"
+#include "controls/customizetoolbardlg.h"
+#include "controls/toolbarcustomize.h"
 #include "platform/profile.h"
+
+namespace {
+
+// Where a menu opened from the keyboard appears: this far right of and below the
+// toolbar's top-left corner.
+constexpr int kKeyboardMenuOffset = 5;
+
+} // namespace
 
 CFsToolBar::CFsToolBar(wxWindow* parent, wxWindowID id, long style)
     : wxToolBar(parent, id, wxDefaultPosition, wxDefaultSize, style)
 {
+    Bind(wxEVT_CONTEXT_MENU, &CFsToolBar::OnContextMenu, this);
+    Bind(wxEVT_KEY_DOWN, &CFsToolBar::OnKeyDown, this);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Customize(); }, WxCommandId(cmd::kCustomizeToolbar));
 }
 
 CFsToolBar::~CFsToolBar()
@@ -19,7 +36,7 @@ CFsToolBar::~CFsToolBar()
 
 bool CFsToolBar::LoadButtons(unsigned smallId, unsigned largeId, bool bRestore)
 {
-    const bool large = wxGetDisplayPPI().x > 96;
+    const bool large = ScreenPpi() > 96;
     m_nResource = large ? largeId : smallId;
     const wxBitmap strip = LoadToolbarStrip(m_nResource);
     if (!strip.IsOk())
@@ -49,23 +66,80 @@ bool CFsToolBar::LoadButtons(unsigned smallId, unsigned largeId, bool bRestore)
     return true;
 }
 
+int CFsToolBar::ScreenPpi() const { return wxGetDisplayPPI().x; }
+
+wxSize CFsToolBar::GetImageSize() const
+{
+    return m_nResource == res::kToolbarLarge ? wxSize(32, 30) : wxSize(16, 15);
+}
+
 void CFsToolBar::SetLayout(const std::vector<unsigned>& layout)
 {
-    m_layout.clear();
-    for (unsigned command : layout) {
-        if (command == 0) {
-            m_layout.push_back(0);
-            continue;
-        }
-        for (const CToolBarInfo& info : m_buttons) {
-            if (info.idCommand == command) {
-                m_layout.push_back(command);
-                break;
-            }
-        }
-    }
+    m_layout = NormalizeToolbarLayout(ResourceLayout(), layout);
     Rebuild();
 }
+
+std::vector<unsigned> CFsToolBar::ResourceLayout() const
+{
+    std::vector<unsigned> layout;
+    for (const CToolBarInfo& info : m_buttons)
+        layout.push_back(info.idCommand);
+    return layout;
+}
+
+std::vector<unsigned> CFsToolBar::SavedLayout() const
+{
+    std::vector<std::uint8_t> bytes;
+    std::vector<unsigned> layout;
+    if (!m_strSection.empty() && Profile().GetBinary(m_strSection, m_strValueName, bytes) &&
+        DecodeLayout(bytes, layout))
+        return NormalizeToolbarLayout(ResourceLayout(), layout);
+    return ResourceLayout();
+}
+
+void CFsToolBar::Customize()
+{
+    {
+        CCustomizeToolbarDlg dlg(wxGetTopLevelParent(this), *this);
+        dlg.ShowModal();
+    }
+    SaveState();
+}
+
+void CFsToolBar::NotifyChanged()
+{
+    if (auto* frame = dynamic_cast<wxFrame*>(GetParent()); frame && frame->GetToolBar() == this)
+        frame->SendSizeEvent();
+    else if (GetParent())
+        GetParent()->Refresh();
+}
+
+void CFsToolBar::OnContextMenu(wxContextMenuEvent& event)
+{
+    // From the keyboard the event has no position.
+    const wxPoint screen = event.GetPosition();
+    OpenContextMenu(screen == wxDefaultPosition ? wxPoint(kKeyboardMenuOffset, kKeyboardMenuOffset)
+                                                : ScreenToClient(screen));
+}
+
+void CFsToolBar::OnKeyDown(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if ((key == WXK_F10 && event.GetModifiers() == wxMOD_SHIFT) || key == WXK_WINDOWS_MENU || key == WXK_MENU) {
+        OpenContextMenu(wxPoint(kKeyboardMenuOffset, kKeyboardMenuOffset));
+        return;
+    }
+    event.Skip();
+}
+
+void CFsToolBar::OpenContextMenu(const wxPoint& pos)
+{
+    std::unique_ptr<wxMenu> menu(LoadPopupMenuResource(res::kToolbarMenu));
+    if (menu)
+        ShowContextMenu(*menu, pos);
+}
+
+void CFsToolBar::ShowContextMenu(wxMenu& menu, const wxPoint& pos) { PopupMenu(&menu, pos); }
 
 void CFsToolBar::Rebuild()
 {

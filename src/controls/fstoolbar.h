@@ -2,7 +2,8 @@
 // The main window's toolbar: its buttons come from a toolbar resource (images picked by
 // the screen's resolution), every button of the resource is remembered with its name
 // for the customize list, and the arrangement the user made is kept in the profile
-// ("Settings" / "ToolBar") between runs.
+// ("Settings" / "ToolBar") between runs.  Its context menu (menu 102) and command
+// 32770 open the Customize Toolbar dialog.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct CToolBarInfo {
     bool bEnabled = false;
     std::wstring strText;
 };
+
+class wxMenu;
 
 class CFsToolBar : public wxToolBar {
 public:
@@ -45,6 +48,18 @@ public:
 
     // Which resource was loaded (119 or 120), and the size of its images.
     unsigned GetLoadedResource() const { return m_nResource; }
+    wxSize GetImageSize() const;
+
+    // Every entry of the loaded resource in order (0 for a separator).
+    std::vector<unsigned> ResourceLayout() const;
+    // What Reset goes back to: the arrangement last saved, else the resource order.
+    std::vector<unsigned> SavedLayout() const;
+
+    // The Customize Toolbar dialog, modal; the arrangement is saved when it closes.
+    void Customize();
+    // After the buttons changed: a frame lays out its bars again, another parent
+    // repaints.
+    void NotifyChanged();
 
     // Profile location of the arrangement.
     std::wstring m_strSection = L"Settings";
@@ -52,8 +67,17 @@ public:
     // Every button of the loaded resource, in resource order.
     std::vector<CToolBarInfo> m_buttons;
 
+protected:
+    // The screen's horizontal resolution in dots per inch.
+    virtual int ScreenPpi() const;
+    // Shows menu 102 at `pos` (client coordinates) and returns when it closes.
+    virtual void ShowContextMenu(wxMenu& menu, const wxPoint& pos);
+
 private:
     void Rebuild();
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OpenContextMenu(const wxPoint& pos);
 
     std::vector<unsigned> m_layout;
     unsigned m_nResource = 0;

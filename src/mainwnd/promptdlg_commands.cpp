@@ -14,6 +14,7 @@
 #include "app/helpbook.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
+#include "controls/aboutbox.h"
 #include "controls/fstoolbar.h"
 #include "mainwnd/pathcombo.h"
 #include "mainwnd/promptdlg.h"
@@ -94,6 +95,7 @@ bool CPromptDlg::IsCommandEnabled(unsigned command) const
     case cmd::kExit:
     case cmd::kEmptyRecent:
     case cmd::kOptions:
+    case cmd::kAbout:
         return idle;
     case cmd::kCopy:
         return idle && m_lstResults && m_lstResults->GetCount() > 0;
@@ -105,11 +107,11 @@ bool CPromptDlg::IsCommandEnabled(unsigned command) const
         return idle && m_lstResults && SelectionHasFiles(m_lstResults->GetModel());
     case cmd::kViewToolbar:
     case cmd::kViewStatusBar:
+    case cmd::kCustomizeToolbar:
     case cmd::kHelpContents:
     case cmd::kHelpSearch:
         return true;
     default:
-        // Customize Toolbar and About open dialogs this window does not have yet.
         return false;
     }
 }
@@ -178,6 +180,15 @@ void CPromptDlg::OnCommand(wxCommandEvent& event)
     case cmd::kHelpSearch:
         HelpBook().DisplayIndex();
         break;
+    case cmd::kCustomizeToolbar:
+        if (m_wndToolBar)
+            m_wndToolBar->Customize();
+        break;
+    case cmd::kAbout: {
+        CAboutBox about(this);
+        about.ShowModal();
+        break;
+    }
     default:
         break;
     }

@@ -309,16 +309,16 @@ TEST_F(MainWindowTest, OnlyViewAndHelpCommandsStayEnabledDuringARun)
     MakeWideTree(2000);
     Open();
     SetControls(WinPath("wide"), false, true);
-    const unsigned always[] = {cmd::kViewToolbar, cmd::kViewStatusBar, cmd::kHelpContents, cmd::kHelpSearch};
+    const unsigned always[] = {cmd::kViewToolbar, cmd::kViewStatusBar, cmd::kCustomizeToolbar, cmd::kHelpContents,
+                               cmd::kHelpSearch};
     const unsigned idleOnly[] = {cmd::kCheck, cmd::kFindReplace, cmd::kExit, cmd::kEmptyRecent, cmd::kAdd,
-                                 cmd::kOptions};
+                                 cmd::kOptions, cmd::kAbout};
     for (unsigned c : always)
         EXPECT_TRUE(Dlg()->IsCommandEnabled(c)) << c;
     for (unsigned c : idleOnly)
         EXPECT_TRUE(Dlg()->IsCommandEnabled(c)) << c;
-    // Commands whose dialogs are not there are never offered; those on the selected
-    // results need a selection.
-    for (unsigned c : {cmd::kEdit, cmd::kDelete, cmd::kResolve, cmd::kCustomizeToolbar, cmd::kAbout})
+    // The commands on the selected results need a selection.
+    for (unsigned c : {cmd::kEdit, cmd::kDelete, cmd::kResolve})
         EXPECT_FALSE(Dlg()->IsCommandEnabled(c)) << c;
     EXPECT_FALSE(Dlg()->IsCommandEnabled(cmd::kCopy)) << "an empty list has nothing to copy";
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/utils.h>
 #include <wx/evtloop.h>
+#include <wx/filename.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
@@ -78,6 +80,81 @@ inline void PressKey(wxWindow* window, int key)
     event.m_keyCode = key;
     event.SetEventObject(window);
     window->GetEventHandler()->ProcessEvent(event);
+}
+
+// What the screen shows of `window` (frame and all), also saved as
+// QV_SCREENSHOT_DIR/<name> when a name is given.
+inline wxImage ScreenShotOf(wxWindow* window, const char* name = nullptr)
+{
+    // Generic list controls lay out their rows when idle, some time after showing.
+    window->Refresh();
+    window->Update();
+    Settle(500);
+    const wxRect rect = window->GetScreenRect();
+    // The X server's own picture of the screen (a screen device context may hand back
+    // what it read before).
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    const wxString root = wxFileName::CreateTempFileName("qvshot") + ".png";
+    wxImage image;
+    if (wxExecute("/usr/bin/import -window root \"" + root + "\"", wxEXEC_SYNC | wxEXEC_NOEVENTS) == 0) {
+        wxImage screen(root, wxBITMAP_TYPE_PNG);
+        if (screen.IsOk())
+            image = screen.GetSubImage(rect.Intersect(wxRect(screen.GetSize())));
+    }
+    wxRemoveFile(root);
+    wxRemoveFile(root.BeforeLast('.'));
+    if (!image.IsOk())
+        return image;
+#ifdef QV_SCREENSHOT_DIR
+    if (name) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        wxFileName::Mkdir(QV_SCREENSHOT_DIR, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        image.SaveFile(wxString(QV_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
+    }
+#endif
+    return image;
+}
+
+// Runs `open` (which shows a modal dialog of type T and returns when it closes); once
+// the dialog is up, `drive` works it, then the dialog is ended with `endId` (unless
+// `drive` ended it).  False when no such dialog came up.
+template <typename T>
+bool DriveModal(const std::function<void()>& open, const std::function<void(T&)>& drive, int endId,
+                int timeoutMs = 10000)
+{
+    bool driven = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dlg = dynamic_cast<T*>(window);
+            if (!dlg || !dlg->IsModal())
+                continue;
+            if (!driven && dlg->IsShown()) {
+                driven = true;
+                drive(*dlg);
+            }
+            // Whatever happened, a test never leaves a modal dialog waiting.
+            if (dlg->IsModal() && (driven || std::chrono::steady_clock::now() > deadline))
+                dlg->EndModal(endId);
+        }
+    });
+    timer.Start(20);
+    open();
+    timer.Stop();
+    return driven;
+}
+
+// Clicks a dialog's button as the user does: its command goes to the button, then up.
+inline void ClickButton(wxWindow* parent, int id)
+{
+    wxWindow* button = parent->FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
 }
 
 class PromptFixture : public ::testing::Test {

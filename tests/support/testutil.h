@@ -1,7 +1,9 @@
 #pragma once
 // Test helpers: a temporary host folder that is removed afterwards and can be mapped
 // as a drive, file writing, and the sample corpus.
+#include "support/scopedenv.h"  // CScopedEnv
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,3 +32,4 @@ private:
 std::string CorpusDir(const std::string& sub = "");
 std::vector<std::string> CorpusFiles(const std::string& sub);
 std::vector<std::uint8_t> ReadHostFile(const std::string& hostPath);
+

@@ -1,0 +1,95 @@
+#include "controls/aboutbox.h"
+
+#include <wx/button.h>
+#include <wx/datetime.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/translation.h>
+
+#include "app/appresources.h"
+#include "app/messages.h"
+#include "controls/abouttext.h"
+#include "controls/bigicon.h"
+#include "controls/hlinkctrl.h"
+
+const wchar_t* const CAboutBox::kWebUrl = L"https://quorvel.example.org/";
+const wchar_t* const CAboutBox::kMailUrl = L"mailto:info@quorvel.example.org";
+
+namespace {
+
+// "1.0" from the program's "1.0.0.0".
+wxString MajorMinor(const std::wstring& version)
+{
+    const std::size_t first = version.find(L'.');
+    const std::size_t second = first == std::wstring::npos ? first : version.find(L'.', first + 1);
+    return wxString(version.substr(0, second));
+}
+
+} // namespace
+
+CAboutBox::CAboutBox(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, wxGetTranslation("About Quorvel"), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE)
+{
+    CreateControls();
+    InitDialog();
+}
+
+void CAboutBox::CreateControls()
+{
+    // Dialog 100 in dialog units.
+    auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
+    auto extent = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
+
+    const wxString product = wxString::Format(wxGetTranslation(wxString(L"Quorvel for Windows\nVersion %s\n"
+                                                                        L"Copyright \u00a9 2009 Tallowby Software Inc.")),
+                                              MajorMinor(ProgramFileVersion()));
+    m_stcProduct = new wxStaticText(this, wxID_ANY, product, at(50, 7), extent(186, 34),
+                                    wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+    m_bigIcon = new CBigIcon(this, IDC_BIGICON, at(6, 6), extent(38, 40));
+    m_linkWeb = new CHLinkCtrl(this, IDC_LINK_WEB, at(65, 46), extent(56, 12));
+    new wxStaticLine(this, wxID_ANY, at(6, 61), wxSize(extent(224, 1).x, 2));
+    new wxStaticText(this, wxID_ANY,
+                     wxGetTranslation("Quorvel keeps your shortcuts in order: it checks their targets, "
+                                      "working folders and icons, and finds and replaces paths in them. "
+                                      "Questions and suggestions are welcome:"),
+                     at(6, 68), extent(224, 40), wxST_NO_AUTORESIZE);
+    m_linkMail = new CHLinkCtrl(this, IDC_LINK_MAIL, at(50, 114), extent(58, 12));
+    new wxStaticLine(this, wxID_ANY, at(6, 129), wxSize(extent(224, 1).x, 2));
+    new wxStaticText(this, wxID_ANY, wxGetTranslation("Available Memory:"), at(6, 135), extent(63, 8));
+    new wxStaticText(this, IDC_MEMORY, wxGetTranslation("(Avail mem)"), at(78, 135), extent(129, 8),
+                     wxST_NO_AUTORESIZE);
+    new wxStaticText(this, wxID_ANY, wxGetTranslation("Disk Space:"), at(6, 145), extent(66, 8));
+    new wxStaticText(this, IDC_DISK_SPACE, wxGetTranslation("(Disk space)"), at(78, 145), extent(128, 8),
+                     wxST_NO_AUTORESIZE);
+    auto* ok = new wxButton(this, wxID_OK, wxGetTranslation("OK"), at(1, 162), extent(77, 14));
+    ok->SetDefault();
+    SetClientSize(extent(236, 180));
+    // The links come after the text they belong to when tabbing.
+    m_linkWeb->MoveAfterInTabOrder(m_stcProduct);
+    ok->SetFocus();
+}
+
+void CAboutBox::InitDialog()
+{
+    m_bigIcon->SetSize(CBigIcon::FramedSize());
+
+    m_linkWeb->SetLink(kWebUrl, LoadMessage(2324), true);
+    m_linkWeb->SetHoverShadow(false);
+    m_linkMail->SetLink(kMailUrl, LoadMessage(2325), true);
+    m_linkMail->SetHoverShadow(false);
+
+    // The machine: its memory (the row says "available", it shows the total) and the
+    // free space of the current drive; a row the host cannot fill stays empty.
+    FindWindow(IDC_MEMORY)->SetLabel(wxString(MachineMemoryText()));
+    FindWindow(IDC_DISK_SPACE)->SetLabel(wxString(CurrentDriveSpaceText()));
+
+    Centre();
+
+    std::wstring text = m_stcProduct->GetLabel().ToStdWstring();
+    if (ReplaceCopyrightYear(text, wxDateTime::Now().GetYear()))
+        m_stcProduct->SetLabel(wxString(text));
+
+    if (sizeof(void*) == 8)
+        SetTitle(GetTitle() + " (64-bit)");
+}
