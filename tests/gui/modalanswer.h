@@ -9,6 +9,8 @@
 // its own loop, then the dialog ends with `code` (unless `act` ended it).
 #include <functional>
 
+#include <gtest/gtest.h>
+
 #include <wx/dialog.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -87,15 +89,14 @@ private:
     wxTimer m_timer;
 };
 
-// Clicks a dialog's button as the user does.
-inline void ClickButton(wxWindow* dlg, int id)
+// Clicks a dialog's button as the user does: its command goes to the button, then up.
+inline void ClickButton(wxWindow* parent, int id)
 {
-    wxWindow* button = dlg->FindWindow(id);
-    if (!button)
-        return;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
+    wxWindow* button = parent->FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
 }
 
 }  // namespace guitest

@@ -2,6 +2,7 @@
 // A main window on a private profile, with message boxes recorded instead of shown,
 // the program's message pump, and helpers that run a real event loop until something
 // has happened (a run started from the loop pumps messages as it does in the program).
+#include "modalanswer.h"  // ClickButton
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -147,15 +148,6 @@ bool DriveModal(const std::function<void()>& open, const std::function<void(T&)>
     return driven;
 }
 
-// Clicks a dialog's button as the user does: its command goes to the button, then up.
-inline void ClickButton(wxWindow* parent, int id)
-{
-    wxWindow* button = parent->FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-}
 
 class PromptFixture : public ::testing::Test {
 protected:
