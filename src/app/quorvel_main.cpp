@@ -72,12 +72,14 @@ int main(int argc, char** argv)
             return RefuseStart(argv, cmdLine, {}, [error] { return Utf8ToWide(error); });
     }
 
+    std::wstring openFile;
     {
         // The settings file holds the drive and share tables the paths resolve through.
         CWxConfigProfile profile(profileFile);
         SetProfile(&profile);
         CPathNamespace::Get().LoadFrom(profile);
         const CShortcutModeResult shortcutMode = RunShortcutMode(cmdLine);
+        openFile = ShortcutFileToOpen(cmdLine);
         SetProfile(nullptr);
         if (shortcutMode.m_eState == EShortcutMode::Refused) {
             const std::wstring text = shortcutMode.m_strMessage;
@@ -85,6 +87,16 @@ int main(int argc, char** argv)
         }
         if (shortcutMode)
             return 0;
+    }
+    // One shortcut file alone (opened from a file manager): the main window shows it in
+    // the Shortcut Properties dialog; nothing else of the command line runs.
+    if (!openFile.empty()) {
+        int wxArgc = 1;
+        char* wxArgv[] = {argv[0], nullptr};
+        auto* app = new CQvApp(std::wstring(), profileFile);
+        app->m_strOpenFile = openFile;
+        wxApp::SetInstance(app);
+        return wxEntry(wxArgc, wxArgv);
     }
     // An unknown option: nothing of the command line may run.
     const CCmdLineOptions options(cmdLine);

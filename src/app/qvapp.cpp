@@ -61,6 +61,10 @@ bool CQvApp::OnInit()
         event.Skip();
     });
     dlg->Show();
+    if (!m_strOpenFile.empty()) {
+        const std::wstring file = m_strOpenFile;
+        dlg->CallAfter([dlg, file] { dlg->OpenShortcutFile(file); });
+    }
     return true;
 }
 

@@ -34,6 +34,8 @@ public:
     // Set when the command line cannot run: the start shows this text and ends
     // without opening the main window.
     std::function<std::wstring()> m_fnStartError;
+    // A shortcut file to show in the Shortcut Properties dialog once the window is up.
+    std::wstring m_strOpenFile;
 
 private:
     std::wstring m_strCmdLine;

@@ -83,6 +83,17 @@ std::wstring CommandLinePath(const std::wstring& typed)
     return Collapse(winpath::AddBackslash(here) + path);
 }
 
+std::wstring ShortcutFileToOpen(const std::wstring& cmdLine)
+{
+    std::wstring text = cmdLine, file, more;
+    NextToken(text, file);
+    NextToken(text, more);
+    if (file.empty() || !more.empty() || LooksLikeOption(file) || !NamesShortcutFile(file))
+        return std::wstring();
+    file = CommandLinePath(file);
+    return PathExists(file, false) ? file : std::wstring();
+}
+
 CShortcutModeResult RunShortcutMode(const std::wstring& cmdLine, bool bDryRun)
 {
     CShortcutModeResult result;

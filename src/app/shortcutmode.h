@@ -31,6 +31,12 @@ struct CShortcutModeResult {
 // relative to the current folder.
 CShortcutModeResult RunShortcutMode(const std::wstring& cmdLine, bool bDryRun = false);
 
+// The shortcut file a command line of one word names, in Windows form: the file a
+// file manager hands over when the user opens a .lnk or .url file with the program.
+// Empty unless the one word names an existing .lnk or .url file (a slash option or
+// a second word means some other start).
+std::wstring ShortcutFileToOpen(const std::wstring& cmdLine);
+
 // A path as typed on the command line, in Windows form: host paths are converted and
 // relative ones are taken from the current folder.
 std::wstring CommandLinePath(const std::wstring& typed);

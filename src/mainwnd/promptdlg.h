@@ -77,6 +77,9 @@ public:
     void OnDelete();
     void OnEdit();
     void OnAdd();
+    // Shows one shortcut file in the Shortcut Properties dialog (a file opened with
+    // the program); a file that is no shortcut gets a message instead.
+    void OpenShortcutFile(const std::wstring& path);
 
     // ---- IRunHost
     bool ReadControls(CProcessInfo& process) override;

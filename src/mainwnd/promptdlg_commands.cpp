@@ -341,6 +341,21 @@ void CPromptDlg::OnEdit()
     properties.ShowModal();
 }
 
+void CPromptDlg::OpenShortcutFile(const std::wstring& path)
+{
+    if (!m_run.IsIdle())
+        return;
+    // A file that does not load (no shell link, a damaged one) leaves the target empty.
+    std::unique_ptr<CShortcut> shortcut = LoadShortcutFile(path);
+    if (shortcut->m_strTarget.empty()) {
+        QvMessageBox(FormatMessageArgs(LoadMessage(3050), path), wxOK | wxICON_WARNING, this);
+        return;
+    }
+    CShtProp properties(m_settings.m_strStartWith, this);
+    properties.SetShortcut(shortcut.get());
+    properties.ShowModal();
+}
+
 void CPromptDlg::OnAdd()
 {
     if (!m_run.IsIdle())

@@ -168,3 +168,27 @@ TEST_F(ShortcutModeTest, ADryRunSaysWhatItWouldDoAndWritesNothing)
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
+
+// A file manager opens a shortcut with the program by naming it alone.
+TEST_F(ShortcutModeTest, OneShortcutFileAloneIsOpenedNotRun)
+{
+    MakeFile("Links/a.lnk", "x");
+    MakeFile("Links/b.URL", "x");
+    MakeFile("Links/c.txt", "x");
+    const std::wstring a = Win("Links/a.lnk");
+    struct Case {
+        std::wstring cmd, file;
+    } cases[] = {
+        {a, a},
+        {L"\"" + a + L"\"", a},
+        {Utf8ToWide(m_dir.HostPath("Links/a.lnk")), a},  // host form, as a file manager gives it
+        {Win("Links/b.URL"), Win("Links/b.URL")},
+        {Win("Links/missing.lnk"), L""},
+        {Win("Links/c.txt"), L""},
+        {a + L" " + Win("Windows/notepad.exe"), L""},  // the shortcut mode's edit
+        {L"/c " + a, L""},
+        {L"", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.file, ShortcutFileToOpen(c.cmd)) << std::string(c.cmd.begin(), c.cmd.end());
+}

@@ -208,8 +208,10 @@ TEST_F(DestinationsTest, WithoutACupsServerThePrinterFailsFastAndTheRunGoesOn)
     unsetenv("CUPS_SERVER");
     EXPECT_EQ(Lines().size(), 7u);
     EXPECT_EQ(Lines().back(), L"Found 3 files in 1 directories");
-    // The output never opened: no "output file was produced" box.
-    EXPECT_TRUE(m_messages.empty());
+    // The output never opened: the user is told once, and no "output file was
+    // produced" box follows.
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find(L"Default Printer"), std::wstring::npos);
     RecordProperty("seconds", std::to_string(seconds));
     EXPECT_THROW(CClipFile(L"Default Printer", 0), CFileException);
 }
@@ -261,7 +263,9 @@ TEST_F(PrinterTest, AQueueThatIsNotTheDefaultIsNoDefaultPrinter)
     MakeReportTree(1);
     Open();
     RunCheck(WinPath("report"), L"Default Printer");
-    EXPECT_TRUE(m_messages.empty()) << "the output never opened";
+    // The output never opened: told once, nothing printed.
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find(L"Default Printer"), std::wstring::npos);
     EXPECT_TRUE(m_cups.NewPdfs().empty());
 }
 

@@ -344,7 +344,7 @@ TEST_F(MainWindowTest, OnlyViewAndHelpCommandsStayEnabledDuringARun)
     Dlg()->GetToolBarCtrl()->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
     EXPECT_TRUE(Dlg()->GetToolBarCtrl()->GetToolEnabled(WxCommandId(cmd::kCheck)));
     EXPECT_TRUE(Dlg()->GetToolBarCtrl()->GetToolEnabled(WxCommandId(cmd::kOptions)));
-    EXPECT_FALSE(Dlg()->GetToolBarCtrl()->GetToolEnabled(WxCommandId(cmd::kAbout)));
+    EXPECT_TRUE(Dlg()->GetToolBarCtrl()->GetToolEnabled(WxCommandId(cmd::kAbout)));
 }
 
 TEST_F(MainWindowTest, CommandLineRunsACheckWritesTheReportAndCloses)

@@ -299,3 +299,33 @@ TEST_F(ShtPropTest, IconChooserReadsATypedFileAndAsksForASelection)
 }
 
 } // namespace
+
+// A shortcut file opened with the program (a file manager's "Open with") shows in the
+// properties dialog; a file of that name that is no shortcut gets a message instead.
+TEST_F(ShtPropTest, AShortcutFileOpenedWithTheProgramShowsItsProperties)
+{
+    if (CorpusDir().empty())
+        GTEST_SKIP() << "the sample corpus (../shared/corpus) is absent";
+    CopyCorpus("plaso__NeroInfoTool.lnk", "nero.lnk");
+    m_tmp.WriteFile("notalink.lnk", std::string("plain text, no shell link"));
+    const std::vector<std::uint8_t> before = ReadHostFile(m_tmp.HostPath("nero.lnk"));
+    Open();
+    std::wstring shownTarget, shownDescription;
+    guitest::CModalAnswer<CShtProp> answer(
+        [&](CShtProp& dialog) {
+            shownTarget = dialog.GetTargetBox()->GetValue().ToStdWstring();
+            shownDescription = dialog.GetDescriptionBox()->GetValue().ToStdWstring();
+        },
+        wxID_CANCEL);
+    Dlg()->OpenShortcutFile(Win("nero.lnk"));
+    EXPECT_EQ(1, answer.Seen());
+    EXPECT_FALSE(shownTarget.empty());
+    EXPECT_EQ(CShortcut(Win("nero.lnk"), true).m_strDescription, shownDescription);
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(before, ReadHostFile(m_tmp.HostPath("nero.lnk")));  // Cancel wrote nothing
+
+    Dlg()->OpenShortcutFile(Win("notalink.lnk"));
+    EXPECT_EQ(1, answer.Seen());
+    ASSERT_EQ(1u, m_messages.size());
+    EXPECT_NE(std::wstring::npos, m_messages[0].find(L"notalink.lnk"));
+}
