@@ -189,7 +189,11 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                 // told so.
                 output.reset();
                 m_bOutputFailed = true;
-                m_host.ShowMessage(FormatMessageArgs(LoadMessage(3206), m_process.m_strOutputFile, error.Reason()));
+                // The clipboard and the printer are no files: "path not found" would
+                // only puzzle; say that the destination is not there.
+                const bool destination = ClipDestinationOf(m_process.m_strOutputFile) != EClipDestination::File;
+                m_host.ShowMessage(FormatMessageArgs(LoadMessage(3206), m_process.m_strOutputFile,
+                                                     destination ? LoadMessage(3209) : error.Reason()));
             }
         }
         ResetConfirmState();

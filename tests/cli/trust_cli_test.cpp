@@ -247,6 +247,9 @@ TEST_F(CliTrustTest, AnOutputFileThatFailsIsToldOnceAndNeverEndsInHalfALine)
         {m_dir.HostPath("out/fifo.txt"), "could not be opened: The file is not a regular file.", 0},
         {m_dir.HostPath("out/locked.txt"), "could not be opened: The process cannot access the file", 0},
         {m_dir.HostPath("out/full.txt"), "could not be written: There is not enough space on the disk.", 300},
+        // The console has neither: refused by name, never taken for a file.
+        {"Clipboard", "could not be opened: there is no default printer, or no window to reach the clipboard from.", 0},
+        {"Default Printer", "could not be opened: there is no default printer, or no window to reach the clipboard from.", 0},
     };
     for (const Case& c : cases) {
         CChildOptions options;
