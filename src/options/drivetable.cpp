@@ -124,7 +124,7 @@ void CDriveTable::RestoreDefaults()
     for (const auto& [unc, dir] : m_defaults.shares) {
         CDriveEntry entry{unc, Utf8ToWide(dir)};
         auto it = std::find_if(m_shares.begin(), m_shares.end(),
-                               [&](const CDriveEntry& e) { return SameName(e.m_strName, unc); });
+                               [&](const CDriveEntry& e) { return SameName(e.m_strName, entry.m_strName); });
         if (it != m_shares.end())
             *it = entry;
         else
