@@ -65,7 +65,9 @@ if [ -d "$corpus/lnk" ]; then
   mkdir -p "$data/mime/packages"
   cp "$sample" "$work/sample.lnk"
   cp "$sample" "$work/sample-without-extension"
-  query() { XDG_DATA_HOME="$data" XDG_DATA_DIRS=/usr/share xdg-mime query filetype "$1" 2>/dev/null; }
+  # Only this test's database answers: a system with the package installed already
+  # must not answer for it.
+  query() { XDG_DATA_HOME="$data" XDG_DATA_DIRS="$root/no-system-data" xdg-mime query filetype "$1" 2>/dev/null; }
   before=$(query "$work/sample-without-extension")
   cp "$usr/share/mime/packages/quorvel.xml" "$data/mime/packages/"
   update-mime-database "$data/mime" >/dev/null 2>&1
