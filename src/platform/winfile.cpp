@@ -181,10 +181,28 @@ HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint
     return S_OK;
 }
 
+namespace {
+
+// The look GetFileId just took at a file, kept for the open that follows it in a run
+// (identity first, then the load): one stat serves both.  Used once, for that path.
+struct CRecentStat {
+    std::string path;
+    struct stat st {};
+    bool valid = false;
+};
+
+thread_local CRecentStat t_recentStat;
+
+} // namespace
+
 int OpenRegularFile(const std::string& hostPath, int flags, HRESULT& hr, struct stat* stOut)
 {
     struct stat st;
-    if (stat(hostPath.c_str(), &st) != 0) {
+    if (t_recentStat.valid && t_recentStat.path == hostPath) {
+        // As fresh as a stat of our own would be: the look after the open decides.
+        st = t_recentStat.st;
+        t_recentStat.valid = false;
+    } else if (stat(hostPath.c_str(), &st) != 0) {
         hr = HResultFromErrno(errno);
         return -1;
     }
@@ -204,7 +222,8 @@ int OpenRegularFile(const std::string& hostPath, int flags, HRESULT& hr, struct 
         hr = HR_CANT_ACCESS_FILE;
         return -1;
     }
-    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);  // reads and writes wait again as usual
+    // O_NONBLOCK stays: it changes nothing for a regular file, and clearing it would
+    // cost a call for every shortcut of a run.
     if (stOut)
         *stOut = st;
     hr = S_OK;
@@ -221,6 +240,9 @@ bool GetFileId(const std::wstring& winPath, CFileId& id)
         return false;
     id.dev = static_cast<std::uint64_t>(st.st_dev);
     id.ino = static_cast<std::uint64_t>(st.st_ino);
+    t_recentStat.path = host;
+    t_recentStat.st = st;
+    t_recentStat.valid = true;
     return true;
 }
 

@@ -25,12 +25,14 @@ HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint
 // Opens an existing host file without ever blocking on it or opening a device: only a
 // regular file is opened (looked at before the open, which cannot block, and again on
 // what was opened); anything else fails with HR_CANT_ACCESS_FILE.  `flags` are
-// open(2)'s.  Returns the descriptor, or -1 with `hr` set; `st` (when given) receives
-// what was opened.
+// open(2)'s; the descriptor keeps O_NONBLOCK, which means nothing for a regular file.
+// Returns the descriptor, or -1 with `hr` set; `st` (when given) receives what was
+// opened.
 int OpenRegularFile(const std::string& hostPath, int flags, HRESULT& hr, struct stat* st = nullptr);
 
 // The identity of the file a path names (symbolic links followed): two paths with the
-// same identity are the same file.
+// same identity are the same file.  The look it takes also serves the next
+// OpenRegularFile of the same path (a run asks for the identity, then loads).
 struct CFileId {
     std::uint64_t dev = 0;
     std::uint64_t ino = 0;
