@@ -33,6 +33,19 @@ def png_bytes(width, height, pixels):
             chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+def inside_polygon(points, x, y):
+    """Even-odd rule: whether (x, y) lies inside the polygon `points`."""
+    hit = False
+    j = len(points) - 1
+    for i in range(len(points)):
+        xi, yi = points[i]
+        xj, yj = points[j]
+        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+            hit = not hit
+        j = i
+    return hit
+
+
 class Canvas:
     """A premultiplied-alpha canvas; shapes are given in design units times `scale`."""
 
@@ -72,15 +85,7 @@ class Canvas:
         pts = [self._p(x, y) for x, y in points]
 
         def inside(x, y):
-            c = False
-            j = len(pts) - 1
-            for i in range(len(pts)):
-                xi, yi = pts[i]
-                xj, yj = pts[j]
-                if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-                    c = not c
-                j = i
-            return c
+            return inside_polygon(pts, x, y)
         xs = [p[0] for p in pts]
         ys = [p[1] for p in pts]
         self._paint(inside, colour, (min(xs), min(ys), max(xs), max(ys)))

@@ -14,19 +14,10 @@ import os
 import struct
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from drawimages import inside_polygon  # noqa: E402
+
 SS = 8
-
-
-def inside_polygon(points, x, y):
-    hit = False
-    j = len(points) - 1
-    for i in range(len(points)):
-        xi, yi = points[i]
-        xj, yj = points[j]
-        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-            hit = not hit
-        j = i
-    return hit
 
 
 def star(cx, cy, outer, inner, n=5):
