@@ -10,6 +10,7 @@
 #include <random>
 
 #include "platform/winpath.h"
+#include "platform/writejournal.h"
 #include "platform/writefence.h"
 #include "platform/wstrings.h"
 
@@ -59,6 +60,38 @@ std::string RandomSuffix()
 }
 
 } // namespace
+
+HRESULT ReadHostFile(const std::string& hostPath, std::vector<std::uint8_t>& data, std::size_t maxBytes)
+{
+    data.clear();
+    HRESULT hr = S_OK;
+    struct stat st;
+    int fd = OpenRegularFile(hostPath, O_RDONLY, hr, &st);
+    if (fd < 0)
+        return hr;
+    std::uint8_t buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            int err = errno;
+            close(fd);
+            data.clear();
+            return HResultFromErrno(err);
+        }
+        if (n == 0)
+            break;
+        if (data.size() + static_cast<std::size_t>(n) > maxBytes) {
+            close(fd);
+            data.clear();
+            return HR_INVALID_DATA;
+        }
+        data.insert(data.end(), buf, buf + n);
+    }
+    close(fd);
+    return S_OK;
+}
 
 HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& data, std::size_t maxBytes)
 {
@@ -138,8 +171,21 @@ HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint
     if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return HResultFromErrno(errno);
 
+    // The journal keeps what is replaced before anything is written.
+    IWriteJournal* journal = CurrentWriteJournal();
+    if (journal) {
+        std::vector<std::uint8_t> before;
+        if (exists) {
+            HRESULT hr = ReadHostFile(target, before);
+            if (FAILED(hr))
+                return hr;
+        }
+        HRESULT hr = journal->Record(winPath, target, exists ? &before : nullptr, &data);
+        if (FAILED(hr))
+            return hr;
+    }
+
     std::string dir = HostParent(target);
-    std::string name = target.substr(target.rfind('/') + 1);
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -178,6 +224,8 @@ HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint
         close(dfd);
     }
     CPathNamespace::Get().InvalidateHostFolder(dir);
+    if (journal)
+        journal->Done(winPath, target);
     return S_OK;
 }
 
@@ -446,7 +494,7 @@ bool RemoveWinDirectory(const std::wstring& winPath)
     return true;
 }
 
-bool DeleteWinFile(const std::wstring& winPath)
+bool DeleteWinFile(const std::wstring& winPath, bool journalled)
 {
     std::string host;
     if (!CPathNamespace::Get().Resolve(winPath, host))
@@ -457,9 +505,19 @@ bool DeleteWinFile(const std::wstring& winPath)
     // Windows refuses to delete a read-only file; so do we.
     if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
         return false;
+    IWriteJournal* journal = journalled ? CurrentWriteJournal() : nullptr;
+    if (journal && S_ISREG(st.st_mode)) {
+        std::vector<std::uint8_t> before;
+        if (FAILED(ReadHostFile(host, before)) || FAILED(journal->Record(winPath, host, &before, nullptr)))
+            return false;
+    } else {
+        journal = nullptr;
+    }
     if (unlink(host.c_str()) != 0)
         return false;
     CPathNamespace::Get().InvalidateHostFolder(HostParent(host));
+    if (journal)
+        journal->Done(winPath, host);
     return true;
 }
 

@@ -22,6 +22,10 @@ HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& da
 // (HR_STOPPED_ON_SYMLINK).
 HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint8_t>& data);
 
+// Reads a whole host file (a regular file only, as OpenRegularFile).
+HRESULT ReadHostFile(const std::string& hostPath, std::vector<std::uint8_t>& data,
+                     std::size_t maxBytes = 64u << 20);
+
 // Opens an existing host file without ever blocking on it or opening a device: only a
 // regular file is opened (looked at before the open, which cannot block, and again on
 // what was opened); anything else fails with HR_CANT_ACCESS_FILE.  `flags` are
@@ -84,7 +88,9 @@ private:
     std::wstring m_path;
 };
 
-bool DeleteWinFile(const std::wstring& winPath);
+// Removes a file.  `journalled` false: a file of our own (a temporary one), which no
+// journal keeps.
+bool DeleteWinFile(const std::wstring& winPath, bool journalled = true);
 // Temporary-file service: creates an empty unique file with the prefix in the
 // temporary folder and returns its Windows path (empty on failure).
 std::wstring CreateTempFileName(const std::wstring& prefix);

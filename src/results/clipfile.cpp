@@ -152,7 +152,7 @@ CClipFile::CClipFile(const std::wstring& name, int bAppend, unsigned openFlags)
         m_file.Close();
         // The temporary file was made for this output alone: do not leave it behind.
         if (temporary)
-            DeleteWinFile(m_strTempFile);
+            DeleteWinFile(m_strTempFile, false);
         throw error;
     };
     // A device, FIFO or socket named as the output is no report file: writing to it
@@ -210,7 +210,7 @@ void CClipFile::Close()
             // A clipboard or printer failure never reaches the run.
         }
     }
-    DeleteWinFile(temp);
+    DeleteWinFile(temp, false);
 }
 
 void CClipFile::Write(const void* data, std::size_t size)

@@ -7,6 +7,8 @@
 #include "app/messages.h"
 #include "platform/shelllink/shelllink.h"
 #include "platform/winfile.h"
+#include "platform/winpath.h"
+#include "platform/writejournal.h"
 #include "results/markup.h"
 #include "shortcut/searchreplace.h"
 
@@ -89,8 +91,25 @@ int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTrackin
         return notWritten(HR_SHARING_VIOLATION);
     std::uint8_t byte = bNonTracking ? static_cast<std::uint8_t>(head[kFlagsByte] | 0x01)
                                      : static_cast<std::uint8_t>(head[kFlagsByte] & ~0x01);
+    // The journal keeps the whole file as it was before the byte changes.
+    IWriteJournal* journal = CurrentWriteJournal();
+    std::string host;
+    if (journal) {
+        std::vector<std::uint8_t> before;
+        if (!file.Seek(0) || FAILED(file.ReadAll(before, 64u << 20)) || before.size() <= kFlagsByte)
+            return notWritten(file.LastError());
+        std::vector<std::uint8_t> after = before;
+        after[kFlagsByte] = byte;
+        if (!CPathNamespace::Get().Resolve(path, host))
+            return notWritten(HR_FILE_NOT_FOUND);
+        hr = journal->Record(path, host, &before, &after);
+        if (FAILED(hr))
+            return notWritten(hr);
+    }
     if (!file.Seek(static_cast<long long>(kFlagsByte)) || !file.Write(&byte, 1))
         return notWritten(file.LastError());
     file.Close();
+    if (journal)
+        journal->Done(path, host);
     return 0;
 }
