@@ -7,6 +7,8 @@
 #include "enum/startpaths.h"
 #include "platform/findfile.h"
 #include "platform/profile.h"
+#include "platform/savetemp.h"
+#include "platform/writefence.h"
 #include "platform/winpath.h"
 
 namespace {
@@ -129,6 +131,12 @@ void CFileList::WalkDirectory(const std::wstring& path, int bSubdirs)
             continue;
         }
         const std::wstring_view name = entry.name;
+        // A save's temporary file is never a shortcut of the run, whatever the masks
+        // say; one that a killed run left behind is cleared away.
+        if (SaveTempKind(name) != ESaveTemp::None) {
+            RemoveStaleTemp(dir, entry.name);
+            continue;
+        }
         std::wstring dotted;
         std::wstring_view matchName = name;
         if (name.find(L'.') == std::wstring_view::npos) {
@@ -173,6 +181,19 @@ void CFileList::WalkDirectory(const std::wstring& path, int bSubdirs)
         }
     }
     --m_nDepth;
+}
+
+void CFileList::RemoveStaleTemp(const std::wstring& dir, const std::wstring& name)
+{
+    // Only inside the start path being walked, never through a symbolic link that
+    // leads the walk out of it.
+    std::string host, root;
+    CPathNamespace& ns = CPathNamespace::Get();
+    if (!ns.Resolve(dir + name, host) || !ns.Resolve(m_strRoot, root))
+        return;
+    const CWriteFence fence({root});
+    if (CWriteFence::Allows(host) && RemoveStaleSaveTemp(host))
+        ns.InvalidateHostFolder(host.substr(0, host.rfind('/')));
 }
 
 bool CFileList::NoteUnsearched(const std::wstring& dir, bool bStartPath, HRESULT ifListable)

@@ -73,6 +73,9 @@ public:
 private:
     bool StopRequested() const { return m_pbCancel && *m_pbCancel; }
     void WalkDirectory(const std::wstring& path, int bSubdirs);
+    // Removes the save's temporary file `name` of the folder `dir` when its process
+    // is gone.
+    void RemoveStaleTemp(const std::wstring& dir, const std::wstring& name);
     // Records `dir` when it cannot be listed (or, when it can, with `ifListable` if
     // that is a failure); false when it was recorded.
     bool NoteUnsearched(const std::wstring& dir, bool bStartPath, std::int32_t ifListable = 0);

@@ -366,8 +366,7 @@ HRESULT CUrlFile::Load(const std::wstring& path, std::uint32_t mode)
     if (mode & 0x10) {
         // Exclusive sharing: the lock is held until the object saves or goes away,
         // so nobody else changes the file in between.
-        HRESULT hr = m_impl->lock.Open(path, CWinFile::modeRead | CWinFile::shareExclusive |
-                                                 CWinFile::typeBinary);
+        HRESULT hr = OpenForUpdate(m_impl->lock, path);
         if (FAILED(hr))
             return hr;
         // Read to the end; a regular file's short read is its end, without asking again.
@@ -391,10 +390,11 @@ HRESULT CUrlFile::Save(const std::wstring& path, bool remember)
     const std::wstring target = path.empty() ? m_impl->path : path;
     if (target.empty())
         return E_INVALIDARG;
-    // Our own lock would stand in the way of the write.
-    if (m_impl->lock.IsOpen() && EqualsNoCase(m_impl->lock.Path(), target))
+    // Our own lock stands for the lock the write takes; it ends with the save.
+    const bool ours = m_impl->lock.IsOpen() && EqualsNoCase(m_impl->lock.Path(), target);
+    HRESULT hr = WriteFileAtomic(target, SaveToBytes(), ours ? &m_impl->lock : nullptr);
+    if (ours)
         m_impl->lock.Close();
-    HRESULT hr = WriteFileAtomic(target, SaveToBytes());
     if (SUCCEEDED(hr) && remember)
         m_impl->path = target;
     return hr;

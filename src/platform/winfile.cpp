@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <random>
 
+#include "platform/filelock.h"
+#include "platform/fileidentity.h"
+#include "platform/savetemp.h"
 #include "platform/winpath.h"
 #include "platform/writejournal.h"
 #include "platform/writefence.h"
@@ -47,16 +49,6 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
         size -= static_cast<std::size_t>(n);
     }
     return true;
-}
-
-std::string RandomSuffix()
-{
-    static std::mt19937_64 rng{std::random_device{}()};
-    static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string s;
-    for (int i = 0; i < 6; ++i)
-        s += kChars[rng() % (sizeof(kChars) - 1)];
-    return s;
 }
 
 } // namespace
@@ -140,7 +132,121 @@ HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& da
     return S_OK;
 }
 
-HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint8_t>& data)
+namespace {
+
+// Everything a descriptor still has to give from its start; false with errno.
+bool ReadFrom(int fd, std::vector<std::uint8_t>& data, std::size_t maxBytes)
+{
+    data.clear();
+    std::uint8_t buf[65536];
+    for (off_t at = 0;;) {
+        ssize_t n = pread(fd, buf, sizeof buf, at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (data.size() + static_cast<std::size_t>(n) > maxBytes) {
+            errno = EFBIG;
+            return false;
+        }
+        data.insert(data.end(), buf, buf + n);
+        at += n;
+    }
+}
+
+bool WriteAllAt(int fd, const std::uint8_t* data, std::size_t size)
+{
+    for (off_t at = 0; size > 0;) {
+        ssize_t n = pwrite(fd, data, size, at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The permission bits a file created here gets, as open(2) would give it.
+mode_t NewFileMode()
+{
+    static const mode_t mode = [] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
+// Rewrites the file open as `fd` in place: what every other name of it (a hard link)
+// must see too.  The space is reserved first, so a full disk stops it before the
+// first byte changes; a write that fails after all puts `before` back.
+HRESULT RewriteInPlace(int fd, const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& data)
+{
+    if (data.size() > before.size()) {
+        const int err = posix_fallocate(fd, 0, static_cast<off_t>(data.size()));
+        if (err != 0 && err != EOPNOTSUPP && err != EINVAL)
+            return HResultFromErrno(err);
+    }
+    if (WriteAllAt(fd, data.data(), data.size()) && ftruncate(fd, static_cast<off_t>(data.size())) == 0 &&
+        fsync(fd) == 0)
+        return S_OK;
+    const int err = errno;
+    if (WriteAllAt(fd, before.data(), before.size()))
+        (void)!ftruncate(fd, static_cast<off_t>(before.size()));
+    return HResultFromErrno(err);
+}
+
+// A new file beside the target, given the old one's identity, flushed, then renamed
+// over it.  The temporary file is locked until after the rename, so a run that finds
+// it in between knows it is in use.
+HRESULT ReplaceByRename(const std::string& target, int oldFd, const struct stat* old,
+                        const std::vector<std::uint8_t>& data)
+{
+    const std::string dir = HostParent(target);
+    std::string temp;
+    HRESULT hr = S_OK;
+    const int fd = CreateSaveTemp(dir, temp, hr);
+    if (fd < 0)
+        return hr;
+    int err = 0;
+    if (!WriteAll(fd, data.data(), data.size()))
+        err = errno;
+    if (!err) {
+        if (old)
+            hr = CopyFileIdentity(oldFd, *old, fd);
+        else if (fchmod(fd, NewFileMode()) != 0)
+            hr = HResultFromErrno(errno);
+    }
+    if (!err && SUCCEEDED(hr) && fsync(fd) != 0)
+        err = errno;
+    if (!err && SUCCEEDED(hr) && rename(temp.c_str(), target.c_str()) != 0)
+        err = errno;
+    if (err || FAILED(hr)) {
+        unlink(temp.c_str());
+        close(fd);
+        CPathNamespace::Get().InvalidateHostFolder(dir);
+        return err ? HResultFromErrno(err) : hr;
+    }
+    close(fd);
+    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+    CPathNamespace::Get().InvalidateHostFolder(dir);
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint8_t>& data, const CWinFile* held)
 {
     std::string target;
     if (!CPathNamespace::Get().ResolveForCreate(winPath, target))
@@ -171,59 +277,75 @@ HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint
     if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return HResultFromErrno(errno);
 
+    // The file is locked from here to its replacement: by the caller since it loaded
+    // it (then it must still be the file loaded: another program may have replaced
+    // it regardless of the lock), or else here.
+    int lockFd = -1;
+    int ownLock = -1;
+    std::vector<std::uint8_t> before;
+    if (exists) {
+        struct stat heldSt;
+        if (held && held->Descriptor() >= 0) {
+            if (fstat(held->Descriptor(), &heldSt) != 0 || heldSt.st_dev != old.st_dev || heldSt.st_ino != old.st_ino)
+                return HR_SHARING_VIOLATION;
+            lockFd = held->Descriptor();
+        } else {
+            HRESULT hr = S_OK;
+            ownLock = lockFd = OpenLockedFile(target, O_RDWR, true, hr, old);
+            if (lockFd < 0)
+                return hr;
+        }
+        if (!ReadFrom(lockFd, before, std::size_t(64) << 20)) {
+            const int err = errno;
+            if (ownLock >= 0)
+                close(ownLock);
+            return err == EFBIG ? HR_INVALID_DATA : HResultFromErrno(err);
+        }
+    }
+    struct CCloseLock {
+        int fd;
+        ~CCloseLock()
+        {
+            if (fd >= 0)
+                close(fd);
+        }
+    } closeLock{ownLock};
+
+    // Nothing changes, so nothing is written: the file keeps its inode and its times.
+    if (exists && before == data)
+        return S_OK;
+
     // The journal keeps what is replaced before anything is written.
     IWriteJournal* journal = CurrentWriteJournal();
     if (journal) {
-        std::vector<std::uint8_t> before;
-        if (exists) {
-            HRESULT hr = ReadHostFile(target, before);
-            if (FAILED(hr))
-                return hr;
-        }
         HRESULT hr = journal->Record(winPath, target, exists ? &before : nullptr, &data);
         if (FAILED(hr))
             return hr;
     }
 
-    std::string dir = HostParent(target);
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        // Short, whatever the file's name: a name near the system's limit must still
-        // leave room for the temporary one.
-        temp = dir + "/.qv-" + RandomSuffix() + ".tmp";
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return HResultFromErrno(errno);
-    }
-    if (fd < 0)
-        return E_FAIL;
-
-    int err = 0;
-    if (!WriteAll(fd, data.data(), data.size()))
-        err = errno;
-    if (!err && exists) {
-        fchmod(fd, old.st_mode & 07777);
-        if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Only the owner or root can hand a file to someone else; keep our own.
+    HRESULT hr = S_OK;
+    if (exists && old.st_nlink > 1) {
+        // Replacing would split the names; the file is changed where it is.
+        int fd = ownLock;
+        if (fd < 0) {
+            struct stat st;
+            fd = OpenRegularFile(target, O_RDWR, hr, &st);
+            if (fd >= 0 && (st.st_dev != old.st_dev || st.st_ino != old.st_ino)) {
+                close(fd);
+                fd = -1;
+                hr = HR_SHARING_VIOLATION;
+            }
         }
+        if (fd >= 0) {
+            hr = RewriteInPlace(fd, before, data);
+            if (fd != ownLock)
+                close(fd);
+        }
+    } else {
+        hr = ReplaceByRename(target, lockFd, exists ? &old : nullptr, data);
     }
-    if (!err && fsync(fd) != 0)
-        err = errno;
-    if (close(fd) != 0 && !err)
-        err = errno;
-    if (!err && rename(temp.c_str(), target.c_str()) != 0)
-        err = errno;
-    if (err) {
-        unlink(temp.c_str());
-        return HResultFromErrno(err);
-    }
-    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
-    CPathNamespace::Get().InvalidateHostFolder(dir);
+    if (FAILED(hr))
+        return hr;
     if (journal)
         journal->Done(winPath, target);
     return S_OK;
@@ -317,16 +439,23 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
     struct stat st{};
     if (!create) {
         // Only a regular file: a pipe would block, a device is no business of ours.
+        // Exclusive sharing locks what is opened, and what is locked is what the name
+        // names once the lock is held.
+        const bool lock = (flags & shareExclusive) != 0;
+        const bool wait = (flags & shareWait) != 0;
+        auto openAt = [&](const std::string& at, HRESULT& status) {
+            return lock ? OpenLockedFile(at, access, wait, status, st) : OpenRegularFile(at, access, status, &st);
+        };
         HRESULT hr = S_OK;
         if (ns.Translate(winPath, host)) {
-            fd = OpenRegularFile(host, access, hr, &st);
+            fd = openAt(host, hr);
             if (fd < 0 && hr != HR_FILE_NOT_FOUND && hr != HR_PATH_NOT_FOUND)
                 return m_lastError = hr;
         }
         if (fd < 0) {
             if (!ns.Resolve(winPath, host))
                 return m_lastError = NotFoundStatus(winPath);
-            fd = OpenRegularFile(host, access, hr, &st);
+            fd = openAt(host, hr);
             if (fd < 0)
                 return m_lastError = hr;
         }
@@ -354,10 +483,12 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
             return m_lastError = E_ACCESSDENIED;
         }
     }
-    if ((flags & shareExclusive) && flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        int err = errno;
-        close(fd);
-        return m_lastError = (err == EWOULDBLOCK ? HR_SHARING_VIOLATION : HResultFromErrno(err));
+    if (create && (flags & shareExclusive)) {
+        const HRESULT hr = TryLockFile(fd, access != O_RDONLY);
+        if (FAILED(hr)) {
+            close(fd);
+            return m_lastError = hr;
+        }
     }
     if (create && !(flags & modeNoTruncate) && access != O_RDONLY && S_ISREG(st.st_mode) && st.st_size > 0 &&
         ftruncate(fd, 0) != 0) {
@@ -369,6 +500,7 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
         ns.InvalidateHostFolder(HostParent(host));
     m_fd = fd;
     m_bRegular = S_ISREG(st.st_mode);
+    m_bWritable = access != O_RDONLY;
     return m_lastError = S_OK;
 }
 
@@ -471,13 +603,23 @@ bool CWinFile::SetLength(long long size)
 void CWinFile::Close()
 {
     if (m_fd >= 0)
-        close(m_fd);  // releases the lock
+        close(m_fd);  // releases the locks
     m_fd = -1;
 }
 
 HRESULT CWinFile::LastError() const { return m_lastError; }
 
 const std::wstring& CWinFile::Path() const { return m_path; }
+
+HRESULT OpenForUpdate(CWinFile& file, const std::wstring& winPath, bool mustWrite)
+{
+    const unsigned flags = CWinFile::typeBinary | CWinFile::shareExclusive | CWinFile::shareWait;
+    const HRESULT hr = file.Open(winPath, flags | CWinFile::modeReadWrite);
+    if (SUCCEEDED(hr) || mustWrite || hr == HR_SHARING_VIOLATION || hr == HR_FILE_NOT_FOUND ||
+        hr == HR_PATH_NOT_FOUND || hr == HR_CANT_ACCESS_FILE)
+        return hr;
+    return file.Open(winPath, flags | CWinFile::modeRead);
+}
 
 bool RemoveWinDirectory(const std::wstring& winPath)
 {

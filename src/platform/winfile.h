@@ -20,7 +20,16 @@ HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& da
 // where the folder would allow it; nor is anything but a regular file
 // (HR_CANT_ACCESS_FILE), nor a file outside the standing CWriteFence
 // (HR_STOPPED_ON_SYMLINK).
-HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint8_t>& data);
+//
+// Bytes equal to the file's are not written at all (the file keeps its inode and
+// times).  The new file keeps the old one's owner, mode, extended attributes and ACL;
+// a file with more than one name (hard links) is rewritten in place instead, so every
+// name sees the change.  The file is locked for the write (see CWinFile); `held`, a
+// lock the caller took when it loaded the file, stands for that lock, and the file
+// must still be the one it holds.
+class CWinFile;
+HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint8_t>& data,
+                        const CWinFile* held = nullptr);
 
 // Reads a whole host file (a regular file only, as OpenRegularFile).
 HRESULT ReadHostFile(const std::string& hostPath, std::vector<std::uint8_t>& data,
@@ -44,8 +53,10 @@ struct CFileId {
 };
 bool GetFileId(const std::wstring& winPath, CFileId& id);
 
-// Raw file with the framework's open modes.  Exclusive sharing is an advisory lock
-// (flock) held while the file is open.
+// Raw file with the framework's open modes.  Exclusive sharing holds the locks of
+// platform/filelock.h while the file is open; opening an existing file that way
+// checks, once locked, that its name still names it.  With shareWait someone else's
+// lock is waited for a few seconds before it is a sharing violation.
 class CWinFile {
 public:
     enum : unsigned {
@@ -53,6 +64,7 @@ public:
         modeWrite = 0x0001,
         modeReadWrite = 0x0002,
         shareExclusive = 0x0010,
+        shareWait = 0x4000,
         modeCreate = 0x1000,
         modeNoTruncate = 0x2000,
         typeBinary = 0x8000,
@@ -77,16 +89,27 @@ public:
     bool SetLength(long long size);
     // What the open found: a regular file (not a device, FIFO or socket).
     bool IsRegular() const { return m_bRegular; }
+    // Opened for writing (modeWrite or modeReadWrite).
+    bool CanWrite() const { return m_bWritable; }
     void Close();
     HRESULT LastError() const;
     const std::wstring& Path() const;
+    // The open descriptor, or -1.
+    int Descriptor() const { return m_fd; }
 
 private:
     int m_fd = -1;
     bool m_bRegular = false;  // a regular file: a short read means its end
+    bool m_bWritable = false;
     HRESULT m_lastError = S_OK;
     std::wstring m_path;
 };
+
+// Opens an existing file that is read now and may be saved back later: locked with
+// exclusive sharing, someone else's lock waited for a little (shareWait).  The file is
+// opened for writing where it allows that (so that programs honouring only write locks
+// keep off too), else for reading, unless `mustWrite`.
+HRESULT OpenForUpdate(CWinFile& file, const std::wstring& winPath, bool mustWrite = false);
 
 // Removes a file.  `journalled` false: a file of our own (a temporary one), which no
 // journal keeps.

@@ -55,6 +55,8 @@ std::unique_ptr<CShellLink> TakeLink()
 
 void GiveBackLink(std::unique_ptr<CShellLink>& link)
 {
+    // The file a Replace loaded stays locked only while it is worked on.
+    link->ReleaseLock();
     SpareLink() = std::move(link);
     link.reset();
 }

@@ -44,7 +44,8 @@ int CInternetShortcut::Save()
     // The file's other sections and keys stay as they are: the URL is set in the file
     // as it stands, or in a new one when there is none yet.
     CUrlFile url;
-    HRESULT hr = url.Load(m_strSource.empty() ? m_strFile : m_strSource, 0);
+    // The file itself stays locked from this load to the save.
+    HRESULT hr = url.Load(m_strSource.empty() ? m_strFile : m_strSource, m_strSource.empty() ? 0x12u : 0u);
     if (FAILED(hr) && hr != HR_FILE_NOT_FOUND)
         return 0;
     if (FAILED(url.SetURL(m_strTarget, IURL_SETURL_FL_GUESS_PROTOCOL_)))

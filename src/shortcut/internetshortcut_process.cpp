@@ -15,7 +15,8 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
     m_strFile = path;
 
     CUrlFile url;
-    HRESULT hr = url.Load(path, 0x40012);
+    // Only a Replace may write: a Check or a Search reads without locking.
+    HRESULT hr = url.Load(path, (flags & PF_REPLACE) ? 0x40012u : 0u);
     if (FAILED(hr)) {
         if (hr == E_OUTOFMEMORY)
             result += LoadMessage(2228);

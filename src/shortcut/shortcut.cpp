@@ -135,9 +135,13 @@ int CShortcut::Save()
     // The link the file already holds is the starting point, so that everything else
     // it carries (ID list, network and tracking data, console and property blocks)
     // survives; only properties that differ are set.
+    // The file itself stays locked from this load to the save, so that nobody
+    // changes it in between.
     CShellLink link;
     const std::wstring& from = m_strSource.empty() ? m_strFile : m_strSource;
-    HRESULT hr = link.Load(from, STGM_READ_);
+    HRESULT hr = link.Load(from, m_strSource.empty() ? STGM_READ_EXCLUSIVE_ : STGM_READ_);
+    if (hr == HR_SHARING_VIOLATION)
+        return 0;
     const bool fresh = FAILED(hr);
     if (fresh) {
         // A failed load leaves the object an empty link to start from.  A damaged link
@@ -186,12 +190,14 @@ int CShortcut::Save()
 bool CShortcut::Resolve(void* /*owner*/, const std::wstring& path, std::wstring& result)
 {
     m_pLink = std::make_unique<CShellLink>();
-    HRESULT hr = m_pLink->Load(path, STGM_READ_);
+    HRESULT hr = m_pLink->Load(path, STGM_READ_EXCLUSIVE_);
     if (FAILED(hr))
         return false;
     hr = m_pLink->Resolve(SLR_ANY_MATCH_);
-    if (FAILED(hr))
+    if (FAILED(hr)) {
+        m_pLink->ReleaseLock();
         return false;
+    }
 
     std::wstring target;
     if (SUCCEEDED(m_pLink->GetPath(target, SLGP_UNCPRIORITY_))) {

@@ -44,9 +44,10 @@ int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTrackin
     auto fail = [&](HRESULT hr) { return report(hr, 0); };
     auto notWritten = [&](HRESULT hr) { return report(hr, -1); };
 
-    // Read first, under the lock: only a change needs write access.
+    // Read first, under the lock that lasts to the write: only a change needs write
+    // access, which the open takes where the file gives it.
     CWinFile file;
-    HRESULT hr = file.Open(path, CWinFile::modeRead | CWinFile::shareExclusive | CWinFile::typeBinary);
+    HRESULT hr = OpenForUpdate(file, path);
     if (FAILED(hr))
         return fail(hr);
     std::vector<std::uint8_t> head(4096);
@@ -79,16 +80,19 @@ int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTrackin
 
     if (g_bDryRun)
         return 0;
-    // Opened again for writing, which asks for the permission the change needs; the
-    // lock is taken afresh, so the header is read again before the byte is written.
-    file.Close();
-    hr = file.Open(path, CWinFile::modeReadWrite | CWinFile::shareExclusive | CWinFile::typeBinary);
-    if (FAILED(hr))
-        return notWritten(hr);
-    std::uint8_t now[kHeaderSize];
-    if (file.Read(now, sizeof now) != static_cast<long long>(sizeof now) ||
-        std::memcmp(now, head.data(), sizeof now) != 0)
-        return notWritten(HR_SHARING_VIOLATION);
+    if (!file.CanWrite()) {
+        // Opened again for writing, which asks for the permission the change needs;
+        // the lock is taken afresh, so the header is read again before the byte is
+        // written.
+        file.Close();
+        hr = OpenForUpdate(file, path, true);
+        if (FAILED(hr))
+            return notWritten(hr);
+        std::uint8_t now[kHeaderSize];
+        if (file.Read(now, sizeof now) != static_cast<long long>(sizeof now) ||
+            std::memcmp(now, head.data(), sizeof now) != 0)
+            return notWritten(HR_SHARING_VIOLATION);
+    }
     std::uint8_t byte = bNonTracking ? static_cast<std::uint8_t>(head[kFlagsByte] | 0x01)
                                      : static_cast<std::uint8_t>(head[kFlagsByte] & ~0x01);
     // The journal keeps the whole file as it was before the byte changes.

@@ -73,10 +73,9 @@ TEST_F(SymlinkRunTest, EachFileIsChangedOnceAndNothingOutsideTheTreeIsWritten)
     EXPECT_EQ(m_dir.ReadFile("outside/real.lnk"), real);
     EXPECT_EQ(m_dir.ReadFile("outside/dir/inner.lnk"), inner);
     // own.lnk, its symbolic link and its hard link are one file, changed once under
-    // the name the walk met first.  The save replaces that name with a new file, so
-    // a hard link's other name keeps the old content.
-    const std::set<std::wstring> names = {TargetOf("tree/own.lnk"), TargetOf("tree/hard.lnk")};
-    EXPECT_EQ(names, (std::set<std::wstring>{L"C:\\QV\\apps\\own.exe", L"C:\\apps\\own.exe"}));
+    // the name the walk met first, in place: every name sees the one change.
+    EXPECT_EQ(TargetOf("tree/own.lnk"), L"C:\\QV\\apps\\own.exe");
+    EXPECT_EQ(TargetOf("tree/hard.lnk"), L"C:\\QV\\apps\\own.exe");
     EXPECT_EQ(TargetOf("tree/alias.lnk"), TargetOf("tree/own.lnk"));
     EXPECT_EQ(TargetOf("tree/sub/deep.lnk"), L"C:\\QV\\apps\\deep.exe");
     // The symbolic links themselves are still links to where they led.

@@ -116,11 +116,20 @@ TEST_F(ShellLinkFile, ExclusiveLoadMeetsSomeoneElsesLock)
         CShellLink link;
         EXPECT_EQ(HR_SHARING_VIOLATION, link.Load(L"T:\\Links\\shared.lnk", STGM_READWRITE_EXCLUSIVE_));
     }
-    // Our own lock lasts for the load only.
+    // Our own lock lasts from the load to the save (or the release), and a save
+    // under it goes through.
+    const unsigned exclusive = CWinFile::modeReadWrite | CWinFile::shareExclusive;
     CShellLink link;
     ASSERT_EQ(S_OK, link.Load(L"T:\\Links\\shared.lnk", STGM_READWRITE_EXCLUSIVE_));
     CWinFile after;
-    EXPECT_EQ(S_OK, after.Open(L"T:\\Links\\shared.lnk", CWinFile::modeReadWrite | CWinFile::shareExclusive));
+    EXPECT_EQ(HR_SHARING_VIOLATION, after.Open(L"T:\\Links\\shared.lnk", exclusive));
+    ASSERT_EQ(S_OK, link.SetArguments(L"--changed"));
+    ASSERT_EQ(S_OK, link.Save(L"", false));
+    EXPECT_EQ(S_OK, after.Open(L"T:\\Links\\shared.lnk", exclusive));
+    after.Close();
+    ASSERT_EQ(S_OK, link.Load(L"T:\\Links\\shared.lnk", STGM_READ_EXCLUSIVE_));
+    link.ReleaseLock();
+    EXPECT_EQ(S_OK, after.Open(L"T:\\Links\\shared.lnk", exclusive));
 }
 
 TEST_F(ShellLinkFile, SaveWritesWhereItIsToldAndKeepsTheOldFileOnFailure)

@@ -10,22 +10,6 @@
 
 namespace {
 
-// Reads the file under the lock its open mode asks for (read/write with exclusive
-// sharing takes an advisory lock; someone else's lock is a sharing violation).
-HRESULT ReadLocked(const std::wstring& path, std::uint32_t mode, std::vector<std::uint8_t>& data)
-{
-    unsigned flags = CWinFile::typeBinary;
-    flags |= (mode & 0x3) ? CWinFile::modeReadWrite : CWinFile::modeRead;
-    if (mode & 0x10)
-        flags |= CWinFile::shareExclusive;
-    CWinFile file;
-    HRESULT hr = file.Open(path, flags);
-    if (FAILED(hr))
-        return hr;
-    hr = file.ReadAll(data, kMaxLinkFileSize);
-    return hr == HR_INVALID_DATA ? E_FAIL : hr;
-}
-
 constexpr std::size_t kKeptReadBuffer = 256u << 10;
 
 bool EndsWithNoCase(const std::wstring& s, const std::wstring& suffix)
@@ -41,6 +25,7 @@ CShellLink::~CShellLink() = default;
 
 void CShellLink::Clear()
 {
+    ReleaseLock();
     m_file->Reset();
     m_path.clear();
     for (HRESULT& pending : m_hrPending)
@@ -64,8 +49,18 @@ HRESULT CShellLink::PendingFailure() const
 HRESULT CShellLink::Load(const std::wstring& path, std::uint32_t mode)
 {
     std::vector<std::uint8_t>& data = m_bytes;
-    HRESULT hr = mode == STGM_READ_ ? ReadWholeFile(path, data, kMaxLinkFileSize)
-                                    : ReadLocked(path, mode, data);
+    ReleaseLock();
+    HRESULT hr = S_OK;
+    if (mode == STGM_READ_) {
+        hr = ReadWholeFile(path, data, kMaxLinkFileSize);
+    } else {
+        m_lock = std::make_unique<CWinFile>();
+        hr = OpenForUpdate(*m_lock, path, (mode & 0x3) != 0);
+        if (SUCCEEDED(hr))
+            hr = m_lock->ReadAll(data, kMaxLinkFileSize);
+        if (FAILED(hr))
+            ReleaseLock();
+    }
     if (hr == HR_INVALID_DATA)
         hr = E_FAIL;  // far too large to be a link
     if (FAILED(hr)) {
@@ -73,6 +68,8 @@ HRESULT CShellLink::Load(const std::wstring& path, std::uint32_t mode)
         return hr;
     }
     hr = LoadFromBytes(data.data(), data.size());
+    if (FAILED(hr))
+        ReleaseLock();
     // Links are a few kilobytes: a buffer grown for some larger file is not kept.
     if (data.capacity() > kKeptReadBuffer)
         std::vector<std::uint8_t>().swap(data);
@@ -111,11 +108,17 @@ HRESULT CShellLink::Save(const std::wstring& path, bool remember)
     hr = m_file->Serialize(bytes);
     if (FAILED(hr))
         return hr;
-    hr = WriteFileAtomic(where, bytes);
+    // Our own lock stands for the lock the write takes; it ends with the save.
+    const bool ours = m_lock && EqualsNoCase(m_lock->Path(), where);
+    hr = WriteFileAtomic(where, bytes, ours ? m_lock.get() : nullptr);
+    if (ours)
+        ReleaseLock();
     if (SUCCEEDED(hr) && remember)
         m_path = where;
     return hr;
 }
+
+void CShellLink::ReleaseLock() { m_lock.reset(); }
 
 HRESULT CShellLink::GetPath(std::wstring& out, std::uint32_t flags) const
 {

@@ -24,6 +24,7 @@ constexpr std::uint32_t SLR_ANY_MATCH_ = 0x2;
 constexpr std::uint32_t GIL_OPENICON_ = 0x1;
 
 struct CLinkFile;  // the parsed file (shelllink/linkfile.h)
+class CWinFile;
 
 // What --info and the tests want to see of a loaded link, beyond the seven properties.
 struct CLinkDetails {
@@ -50,9 +51,14 @@ public:
     // it holds for the next load.
     void Clear();
 
-    // IPersistFile
+    // IPersistFile.  A load with exclusive sharing (STGM_READ_EXCLUSIVE_,
+    // STGM_READWRITE_EXCLUSIVE_) keeps the file locked until it is saved back, loaded
+    // again, cleared or released, so no other writer changes it in between; a load in
+    // plain read mode takes no lock.
     HRESULT Load(const std::wstring& path, std::uint32_t mode);
     HRESULT Save(const std::wstring& path, bool remember);
+    // Lets go of the lock an exclusive load took.
+    void ReleaseLock();
     // Load from bytes already in memory (fuzzing, tests).
     HRESULT LoadFromBytes(const std::uint8_t* data, std::size_t size);
     std::vector<std::uint8_t> SaveToBytes() const;
@@ -101,5 +107,6 @@ private:
     std::unique_ptr<CLinkFile> m_file;
     std::vector<std::uint8_t> m_bytes;  // the file as last read
     std::wstring m_path;
+    std::unique_ptr<CWinFile> m_lock;  // the file an exclusive load holds, else null
     HRESULT m_hrPending[kSetCount] = {};
 };
