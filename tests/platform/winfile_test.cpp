@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/winpath.h"
+#include "platform/wstrings.h"
 #include "support/testutil.h"
 
 namespace {
@@ -192,3 +196,82 @@ TEST_F(WinFileTest, TempFilesCarryThePrefixAndAreWindowsPaths)
 }
 
 } // namespace
+
+// What a save keeps of the file it replaces: its inode when nothing changes, its
+// other names (hard links), its mode and its extended attributes.
+TEST_F(WinFileTest, SavesKeepTheFilesIdentity)
+{
+    auto statOf = [&](const std::string& rel) {
+        struct stat st {};
+        EXPECT_EQ(0, stat(tmp.HostPath(rel).c_str(), &st)) << rel;
+        return st;
+    };
+    // Unchanged bytes: nothing is written, not even the times.
+    const struct stat before = statOf("Links/A.lnk");
+    usleep(20000);
+    ASSERT_EQ(S_OK, WriteFileAtomic(L"T:\\Links\\A.lnk", Bytes("old contents")));
+    const struct stat same = statOf("Links/A.lnk");
+    EXPECT_EQ(before.st_ino, same.st_ino);
+    EXPECT_EQ(before.st_mtim.tv_nsec, same.st_mtim.tv_nsec);
+    EXPECT_EQ(before.st_mtim.tv_sec, same.st_mtim.tv_sec);
+
+    // A second name: both see the change, still one inode; shorter and longer.
+    ASSERT_EQ(0, link(tmp.HostPath("Links/A.lnk").c_str(), tmp.HostPath("Links/Twin.lnk").c_str()));
+    for (const std::string text : {"new", "a good deal longer than before"}) {
+        ASSERT_EQ(S_OK, WriteFileAtomic(L"T:\\Links\\A.lnk", Bytes(text)));
+        EXPECT_EQ(Bytes(text), tmp.ReadFile("Links/Twin.lnk"));
+        EXPECT_EQ(statOf("Links/A.lnk").st_ino, statOf("Links/Twin.lnk").st_ino);
+    }
+
+    // One name: replaced, keeping mode and attributes.
+    tmp.WriteFile("Links/B.lnk", "b");
+    const std::string b = tmp.HostPath("Links/B.lnk");
+    ASSERT_EQ(0, chmod(b.c_str(), 0640));
+    const bool xattrs = setxattr(b.c_str(), "user.origin", "mine", 4, 0) == 0;
+    ASSERT_EQ(S_OK, WriteFileAtomic(L"T:\\Links\\B.lnk", Bytes("b2")));
+    EXPECT_EQ(Bytes("b2"), tmp.ReadFile("Links/B.lnk"));
+    EXPECT_EQ(0640u, Mode("Links/B.lnk"));
+    if (xattrs) {
+        char value[16] = {};
+        EXPECT_EQ(4, getxattr(b.c_str(), "user.origin", value, sizeof value));
+        EXPECT_STREQ("mine", value);
+    }
+    // No temporary file is left beside them.
+    std::vector<std::string> names = Entries("Links");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"A.lnk", "B.lnk", "Twin.lnk"}), names);
+}
+
+// The longest name the file system takes can still be saved: the temporary file's
+// name does not grow with it.
+TEST_F(WinFileTest, ANameAtTheFileSystemsLimitIsSaved)
+{
+    const std::string name = std::string(251, 'n') + ".lnk";
+    tmp.WriteFile("Links/" + name, "old");
+    ASSERT_EQ(S_OK, WriteFileAtomic(L"T:\\Links\\" + Utf8ToWide(name), Bytes("new")));
+    EXPECT_EQ(Bytes("new"), tmp.ReadFile("Links/" + name));
+}
+
+// A save made under the lock of its own load goes through; any other writer waits for
+// that lock and, past a few seconds, gives up with a sharing violation, leaving the
+// file as it was.
+TEST_F(WinFileTest, ALoadsLockStandsForTheSavesLock)
+{
+    CWinFile held;
+    ASSERT_EQ(S_OK, OpenForUpdate(held, L"T:\\Links\\A.lnk"));
+    EXPECT_EQ(HR_SHARING_VIOLATION, WriteFileAtomic(L"T:\\Links\\A.lnk", Bytes("other")));
+    EXPECT_EQ(Bytes("old contents"), tmp.ReadFile("Links/A.lnk"));
+    ASSERT_EQ(S_OK, WriteFileAtomic(L"T:\\Links\\A.lnk", Bytes("mine"), &held));
+    EXPECT_EQ(Bytes("mine"), tmp.ReadFile("Links/A.lnk"));
+    // The lock is of a file that is no longer there: the save is refused.
+    EXPECT_EQ(HR_SHARING_VIOLATION, WriteFileAtomic(L"T:\\Links\\A.lnk", Bytes("late"), &held));
+    held.Close();
+    // A POSIX record lock (as Samba takes), of any process, is honoured as well.
+    const int fd = open(tmp.HostPath("Links/A.lnk").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(0, lockf(fd, F_LOCK, 0));
+    CWinFile other;
+    EXPECT_EQ(HR_SHARING_VIOLATION, other.Open(L"T:\\Links\\A.lnk", CWinFile::modeRead | CWinFile::shareExclusive));
+    close(fd);
+    EXPECT_EQ(S_OK, other.Open(L"T:\\Links\\A.lnk", CWinFile::modeRead | CWinFile::shareExclusive));
+}
