@@ -99,3 +99,32 @@ std::vector<std::uint8_t> ReadHostFile(const std::string& hostPath)
     std::ifstream in(hostPath, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
+
+namespace {
+
+// Runs that write shortcuts keep a journal in the user's data folder.  No test may
+// write into the developer's own: every test process (and the programs it starts)
+// gets a private one, removed when the process ends.  Tests that look at the journal
+// set their own with CScopedEnv.
+struct CPrivateDataHome {
+    CPrivateDataHome()
+    {
+        std::string tmpl = (fs::temp_directory_path() / "qvdata-XXXXXX").string();
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        if (!mkdtemp(buf.data()))
+            return;
+        m_dir = buf.data();
+        setenv("XDG_DATA_HOME", m_dir.c_str(), 1);
+    }
+    ~CPrivateDataHome()
+    {
+        std::error_code ec;
+        if (!m_dir.empty())
+            fs::remove_all(m_dir, ec);
+    }
+    std::string m_dir;
+};
+const CPrivateDataHome g_privateDataHome;
+
+} // namespace

@@ -1,0 +1,182 @@
+// quorvel-cli's journal: a Replace over copies of real shortcuts taken back with
+// --undo, files edited in between, the undo undone, and the listing of runs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "platform/wstrings.h"
+#include "testutil.h"
+
+namespace {
+
+struct CRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class UndoCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir.WriteFile("profile.conf", std::string("[Flags]\nShow All=0\nPrompt on replace=0\nSearch_subdir=1\n"
+                                                    "[Options]\nCheck before replace=0\n"));
+        m_dir.MakeDir("links");
+    }
+
+    CRun Cli(const std::vector<std::string>& args)
+    {
+        std::string cmd = std::string(QV_CLI_PATH) + " --profile " + Quote(m_dir.HostPath("profile.conf")) +
+                          " --map " + Quote("T:=" + m_dir.Host());
+        for (const auto& a : args)
+            cmd += " " + Quote(a);
+        cmd += " 2>" + Quote(m_dir.HostPath("stderr.txt")) + " </dev/null";
+        CRun r;
+        FILE* p = popen(cmd.c_str(), "r");
+        std::array<char, 4096> buf;
+        std::size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+            r.out.append(buf.data(), n);
+        const int st = pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        const auto err = m_dir.ReadFile("stderr.txt");
+        r.err.assign(err.begin(), err.end());
+        return r;
+    }
+
+    // Copies the real links and Internet shortcuts into links/; false without them.
+    bool CopyCorpus()
+    {
+        for (const char* sub : {"lnk", "url"}) {
+            const std::string dir = CorpusDir(sub);
+            if (dir.empty())
+                return false;
+            for (const std::string& file : CorpusFiles(sub)) {
+                const std::string name = file.substr(file.rfind('/') + 1);
+                m_dir.WriteFile("links/" + name, ReadHostFile(file));
+            }
+        }
+        return true;
+    }
+    std::map<std::string, std::vector<std::uint8_t>> Snapshot() const
+    {
+        std::map<std::string, std::vector<std::uint8_t>> files;
+        for (const std::string& file : CorpusFiles("lnk"))
+            files[file.substr(file.rfind('/') + 1)] = m_dir.ReadFile("links/" + file.substr(file.rfind('/') + 1));
+        for (const std::string& file : CorpusFiles("url"))
+            files[file.substr(file.rfind('/') + 1)] = m_dir.ReadFile("links/" + file.substr(file.rfind('/') + 1));
+        return files;
+    }
+    std::vector<std::string> Replace() const { return {"/sC:\\|https://", "/rQ:\\|ftp://", "/pT:\\links"}; }
+
+    CTempDir m_dir;
+    CTempDir m_data;
+    CScopedEnv m_env{"XDG_DATA_HOME", m_data.Host()};
+};
+
+TEST_F(UndoCli, AReplaceOverRealShortcutsIsTakenBackByteForByteAndTheUndoUndone)
+{
+    if (!CopyCorpus())
+        GTEST_SKIP() << "the sample corpus (../shared/corpus) is not there";
+    const auto original = Snapshot();
+
+    CRun list = Cli({"--list-runs"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "");
+    CRun none = Cli({"--undo"});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("no run to undo"), std::string::npos) << none.err;
+
+    CRun replace = Cli(Replace());
+    ASSERT_EQ(replace.status, 1) << replace.err;
+    const auto replaced = Snapshot();
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : original)
+        if (replaced.at(name) != bytes)
+            changed.push_back(name);
+    ASSERT_GT(changed.size(), 20u);
+    list = Cli({"--list-runs"});
+    const std::string counts = "\t" + std::to_string(changed.size()) + " files\t" + std::to_string(changed.size()) +
+                               " in place\tquorvel-cli --profile ";
+    EXPECT_NE(list.out.find(counts), std::string::npos) << list.out;
+    const std::string runId = list.out.substr(0, list.out.find('\t'));
+
+    // One file edited by hand after the run: skipped and named, the rest restored.
+    const std::string edited = changed.front();
+    m_dir.WriteFile("links/" + edited, std::string("edited by hand"));
+    CRun undo = Cli({"--undo"});
+    EXPECT_EQ(undo.status, 1) << undo.err;
+    EXPECT_NE(undo.out.find("Skipped, changed since the run: T:\\links\\" + edited + "\n"), std::string::npos)
+        << undo.out;
+    EXPECT_NE(undo.err.find("--force"), std::string::npos);
+    for (const auto& [name, bytes] : original)
+        if (name != edited)
+            EXPECT_EQ(m_dir.ReadFile("links/" + name), bytes) << name;
+    EXPECT_EQ(m_dir.ReadFile("links/" + edited), std::vector<std::uint8_t>({'e', 'd', 'i', 't', 'e', 'd', ' ', 'b',
+                                                                            'y', ' ', 'h', 'a', 'n', 'd'}));
+
+    // Named and forced, the same run restores the edited file as well.
+    CRun forced = Cli({"--undo", runId, "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(Snapshot(), original);
+
+    // The last run now is that forced undo; taking it back reapplies the replace.
+    CRun again = Cli({"--undo"});
+    EXPECT_EQ(again.status, 0) << again.out << again.err;
+    EXPECT_EQ(Snapshot(), replaced);
+}
+
+TEST_F(UndoCli, OptionsAreRefusedOutsideTheirPlaceAndAnUnknownRunIsAnError)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--undo", "/c", "/pT:\\links"}, "takes no program command line"},
+        {{"--list-runs", "--undo"}, "cannot be combined"},
+        {{"--force", "/c", "/pT:\\links"}, "--force goes with --undo only"},
+        {{"--undo=", "x"}, "needs a run id"},
+        {{"--undo", "20260101-000000.000000-1-1"}, "no such run"},
+        {{"--undo", "../../etc"}, "takes no program command line"},
+        {{"--undo", "1/../../etc"}, "no such run"},
+    };
+    for (const Case& c : cases) {
+        CRun r = Cli(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(UndoCli, DryRunsAndRunsThatWriteNothingLeaveNoJournal)
+{
+    m_dir.WriteFile("links/site.url", std::string("[InternetShortcut]\r\nURL=https://example.org/\r\n"));
+    std::vector<std::string> dry = Replace();
+    dry.insert(dry.begin(), "--dry-run");
+    EXPECT_EQ(Cli(dry).status, 1);
+    EXPECT_EQ(Cli({"/c", "/pT:\\links"}).status, 0);
+    EXPECT_FALSE(m_data.Exists("Quorvel/journal"));
+
+    ASSERT_EQ(Cli(Replace()).status, 1);
+    CRun dryUndo = Cli({"--undo", "--dry-run"});
+    EXPECT_EQ(dryUndo.status, 0);
+    EXPECT_NE(dryUndo.out.find("Would restore: T:\\links\\site.url"), std::string::npos) << dryUndo.out;
+    const auto url = m_dir.ReadFile("links/site.url");
+    EXPECT_NE(std::string(url.begin(), url.end()).find("URL=ftp://example.org/"), std::string::npos);
+    const std::string runs = Cli({"--list-runs"}).out;
+    EXPECT_EQ(runs.find('\n'), runs.size() - 1) << "only the replace: " << runs;
+}
+
+} // namespace
