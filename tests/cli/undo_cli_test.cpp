@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -79,6 +80,16 @@ protected:
             files[file.substr(file.rfind('/') + 1)] = m_dir.ReadFile("links/" + file.substr(file.rfind('/') + 1));
         return files;
     }
+    // Names of the files that do not hold `expected` (a short failure message, unlike
+    // a comparison of the whole byte maps).
+    std::vector<std::string> Differing(const std::map<std::string, std::vector<std::uint8_t>>& expected) const
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : expected)
+            if (m_dir.ReadFile("links/" + name) != bytes)
+                names.push_back(name);
+        return names;
+    }
     std::vector<std::string> Replace() const { return {"/sC:\\|https://", "/rQ:\\|ftp://", "/pT:\\links"}; }
 
     CTempDir m_dir;
@@ -111,31 +122,33 @@ TEST_F(UndoCli, AReplaceOverRealShortcutsIsTakenBackByteForByteAndTheUndoUndone)
     const std::string counts = "\t" + std::to_string(changed.size()) + " files\t" + std::to_string(changed.size()) +
                                " in place\tquorvel-cli --profile ";
     EXPECT_NE(list.out.find(counts), std::string::npos) << list.out;
-    const std::string runId = list.out.substr(0, list.out.find('\t'));
 
-    // One file edited by hand after the run: skipped and named, the rest restored.
+    CRun undo = Cli({"--undo"});
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(Differing(original), std::vector<std::string>());
+    // The undo is a run too: taking it back reapplies the replace.
+    CRun redo = Cli({"--undo"});
+    EXPECT_EQ(redo.status, 0) << redo.err;
+    EXPECT_EQ(Differing(replaced), std::vector<std::string>());
+    list = Cli({"--list-runs"});
+    ASSERT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 3) << list.out;
+    const std::string lastLine = list.out.substr(list.out.rfind('\n', list.out.size() - 2) + 1);
+    const std::string redoId = lastLine.substr(0, lastLine.find('\t'));
+
+    // A file edited by hand since: skipped and named, the rest restored.
     const std::string edited = changed.front();
     m_dir.WriteFile("links/" + edited, std::string("edited by hand"));
-    CRun undo = Cli({"--undo"});
-    EXPECT_EQ(undo.status, 1) << undo.err;
-    EXPECT_NE(undo.out.find("Skipped, changed since the run: T:\\links\\" + edited + "\n"), std::string::npos)
-        << undo.out;
-    EXPECT_NE(undo.err.find("--force"), std::string::npos);
-    for (const auto& [name, bytes] : original)
-        if (name != edited)
-            EXPECT_EQ(m_dir.ReadFile("links/" + name), bytes) << name;
-    EXPECT_EQ(m_dir.ReadFile("links/" + edited), std::vector<std::uint8_t>({'e', 'd', 'i', 't', 'e', 'd', ' ', 'b',
-                                                                            'y', ' ', 'h', 'a', 'n', 'd'}));
+    CRun skipping = Cli({"--undo"});
+    EXPECT_EQ(skipping.status, 1) << skipping.err;
+    EXPECT_NE(skipping.out.find("Skipped, changed since the run: T:\\links\\" + edited + "\n"), std::string::npos)
+        << skipping.out;
+    EXPECT_NE(skipping.err.find("--force"), std::string::npos);
+    EXPECT_EQ(Differing(original), std::vector<std::string>{edited});
 
     // Named and forced, the same run restores the edited file as well.
-    CRun forced = Cli({"--undo", runId, "--force"});
-    EXPECT_EQ(forced.status, 0) << forced.err;
-    EXPECT_EQ(Snapshot(), original);
-
-    // The last run now is that forced undo; taking it back reapplies the replace.
-    CRun again = Cli({"--undo"});
-    EXPECT_EQ(again.status, 0) << again.out << again.err;
-    EXPECT_EQ(Snapshot(), replaced);
+    CRun forced = Cli({"--undo", redoId, "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.out << forced.err;
+    EXPECT_EQ(Differing(original), std::vector<std::string>());
 }
 
 TEST_F(UndoCli, OptionsAreRefusedOutsideTheirPlaceAndAnUnknownRunIsAnError)
