@@ -1,10 +1,12 @@
 #include "journal/journalstore.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -44,6 +46,20 @@ bool ReadSmallFile(const std::string& path, std::string& text, std::size_t limit
     }
     close(fd);
     return true;
+}
+
+// A run of another process that is still alive is never pruned from under it: its id
+// names the process ("<time>-<pid>-<n>").
+bool RunOfLiveProcess(const std::string& id)
+{
+    const std::size_t last = id.rfind('-');
+    const std::size_t before = last == std::string::npos || last == 0 ? std::string::npos : id.rfind('-', last - 1);
+    if (before == std::string::npos)
+        return false;
+    const long pid = std::strtol(id.c_str() + before + 1, nullptr, 10);
+    if (pid <= 0 || pid == getpid())
+        return false;
+    return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 } // namespace
@@ -132,6 +148,8 @@ int PruneJournalRuns(int keep)
     const std::string root = JournalRoot();
     int removed = 0;
     for (std::size_t i = 0; keep >= 0 && i + static_cast<std::size_t>(keep) < ids.size(); ++i) {
+        if (RunOfLiveProcess(ids[i]))
+            continue;
         std::error_code ec;
         if (std::filesystem::remove_all(root + "/" + ids[i], ec) > 0 && !ec)
             ++removed;

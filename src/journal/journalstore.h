@@ -36,5 +36,6 @@ constexpr int kDefaultJournalRuns = 20;
 constexpr int kJournalRunsLimit = 10000;
 int JournalRunsToKeep();
 
-// Removes all but the newest `keep` runs.  Returns how many were removed.
+// Removes all but the newest `keep` runs, except those of other processes still
+// running (their run may still be writing).  Returns how many were removed.
 int PruneJournalRuns(int keep);

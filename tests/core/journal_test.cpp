@@ -317,6 +317,13 @@ TEST_F(JournalFiles, PruningKeepsTheNewestRuns)
         m_profile.WriteInt(L"Options", L"Journal Runs", c.stored);
         EXPECT_EQ(runs(2).size(), static_cast<std::size_t>(c.kept)) << c.stored;
     }
+    // An older run of a process still running (pid 1 always is) may still be writing.
+    const std::string live = "20000101-000000.000000-1-1";
+    m_data.MakeDir("Quorvel/journal/" + live);
+    m_data.WriteFile("Quorvel/journal/" + live + "/manifest", RunLine(live, "t", "elsewhere"));
+    m_profile.WriteInt(L"Options", L"Journal Runs", 0);
+    EXPECT_EQ(runs(1), std::vector<std::string>{live});
+
     m_profile.DeleteEntry(L"Options", L"Journal Runs");
     EXPECT_EQ(JournalRunsToKeep(), kDefaultJournalRuns);
     m_profile.WriteInt(L"Options", L"Journal Runs", 1 << 30);
