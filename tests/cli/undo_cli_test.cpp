@@ -1,32 +1,16 @@
 // quorvel-cli's journal: a Replace over copies of real shortcuts taken back with
 // --undo, files edited in between, the undo undone, and the listing of runs.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <map>
 #include <string>
 
+#include "clirun.h"
 #include "platform/wstrings.h"
 #include "testutil.h"
 
 namespace {
-
-struct CRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 class UndoCli : public ::testing::Test {
 protected:
@@ -37,25 +21,7 @@ protected:
         m_dir.MakeDir("links");
     }
 
-    CRun Cli(const std::vector<std::string>& args)
-    {
-        std::string cmd = std::string(QV_CLI_PATH) + " --profile " + Quote(m_dir.HostPath("profile.conf")) +
-                          " --map " + Quote("T:=" + m_dir.Host());
-        for (const auto& a : args)
-            cmd += " " + Quote(a);
-        cmd += " 2>" + Quote(m_dir.HostPath("stderr.txt")) + " </dev/null";
-        CRun r;
-        FILE* p = popen(cmd.c_str(), "r");
-        std::array<char, 4096> buf;
-        std::size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-            r.out.append(buf.data(), n);
-        const int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        const auto err = m_dir.ReadFile("stderr.txt");
-        r.err.assign(err.begin(), err.end());
-        return r;
-    }
+    CRun Cli(const std::vector<std::string>& args) { return RunCli(m_dir, args); }
 
     // Copies the real links and Internet shortcuts into links/; false without them.
     bool CopyCorpus()

@@ -8,6 +8,7 @@
 #include "journal/runjournal.h"
 #include "mainwnd/undolastrun_ui.h"
 #include "platform/winfile.h"
+#include "platform/wstrings.h"
 #include "promptfixture.h"
 #include "scopedenv.h"
 
