@@ -19,10 +19,10 @@ CUndoLastRunDlg::CUndoLastRunDlg(const CUndoLastRun& undo, wxWindow* parent)
     heading->SetFont(heading->GetFont().Bold());
     top->Add(heading, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxBOTTOM));
 
-    m_list = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(640, 240)),
+    m_list = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(700, 240)),
                             wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
     m_list->AppendColumn(wxGetTranslation("Shortcut"), wxLIST_FORMAT_LEFT, FromDIP(380));
-    m_list->AppendColumn(wxGetTranslation("Undo"), wxLIST_FORMAT_LEFT, FromDIP(240));
+    m_list->AppendColumn(wxGetTranslation("Undo"), wxLIST_FORMAT_LEFT, FromDIP(300));
     long row = 0;
     for (const CUndoRow& item : undo.Rows()) {
         const long at = m_list->InsertItem(row++, item.path);
