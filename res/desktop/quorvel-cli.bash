@@ -18,7 +18,7 @@ _quorvel_cli()
 
     case "$cur" in
         --*)
-            COMPREPLY=($(compgen -W "--info --json --profile --map --yes --dry-run --help --" -- "$cur"))
+            COMPREPLY=($(compgen -W "--info --json --profile --map --yes --dry-run --undo --force --list-runs --help --" -- "$cur"))
             ;;
         /p*|/o*|/f*)
             # The value follows the letter directly: complete the path after it.

@@ -34,6 +34,7 @@ const MenuEntry kMainMenu[] = {
     {cmd::kCheck, "&Check", false},
     {cmd::kEmptyRecent, "Empt&y Recent Files", false},
     {cmd::kFindReplace, "Find or &Replace Target...", false},
+    {cmd::kUndoLastRun, "&Undo Last Run...", false},
     {cmd::kAdd, "&Add Shortcut", false},
     {0, nullptr, false},
     {cmd::kResolve, "Resol&ve", false},

@@ -20,6 +20,7 @@ constexpr unsigned kEmptyRecent = 40018;
 constexpr unsigned kDelete = 40019;
 constexpr unsigned kAdd = 40020;
 constexpr unsigned kEdit = 40021;
+constexpr unsigned kUndoLastRun = 40022;
 constexpr unsigned kCustomizeToolbar = 32770;
 // The hyperlink's context menu (menu 103).
 constexpr unsigned kLinkCopy = 32771;

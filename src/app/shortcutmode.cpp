@@ -8,6 +8,7 @@
 #include "app/cmdlineoptions.h"
 #include "app/messages.h"
 #include "app/tokenizer.h"
+#include "journal/runjournal.h"
 #include "platform/pathexists.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
@@ -129,6 +130,7 @@ CShortcutModeResult RunShortcutMode(const std::wstring& cmdLine, bool bDryRun)
         result.m_strMessage = FormatMessageArgs(LoadMessage(id), link, target, arguments);
         return result;
     }
+    const CJournalledRun journal("Shortcut mode: " + WideToUtf8(cmdLine));
     result.m_bNotSaved = shortcut.Save() == 0;  // writes only when something differs
     return result;
 }

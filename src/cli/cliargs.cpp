@@ -9,6 +9,7 @@ const char* const kCliHelp =
 R"(Usage: quorvel-cli [runner options] [program command line]
        quorvel-cli --info [--json] FILE...
        quorvel-cli LINKFILE TARGET ["ARGUMENTS"]
+       quorvel-cli --undo [RUN] [--force] | --list-runs
 
 Runs Quorvel's command line without a window: every reported line goes to standard
 output (UTF-8), messages to standard error.  Settings come from the same per-user
@@ -39,16 +40,27 @@ Runner options:
   --dry-run                 report every change a Replace or tracking pass would make
                             (in shortcut mode: what it would create or change);
                             write no shortcut
+  --undo [RUN]              take back the last run that wrote shortcuts (or RUN, an id
+                            from --list-runs): each file gets back what it held before;
+                            a file changed since the run is skipped and named
+  --force                   with --undo: restore files changed since the run as well
+  --list-runs               list the journalled runs: id, time, command, files, in place
   --                        end of runner options (what follows is the program's)
   --help                    this text
 
 Runner options may stand anywhere before "--"; any other word beginning with "--"
 there is refused.
 
+Every run that writes shortcuts keeps their original bytes in a journal under
+$XDG_DATA_HOME/Quorvel/journal (by default ~/.local/share/Quorvel/journal); the last
+20 runs are kept (profile value "Journal Runs" in [Options]).
+
 Exit status: 0 nothing reported beyond the summary, 1 shortcuts (or folders that
 could not be searched) were reported, 2 the run could not start or do what was asked
 (bad option, unreadable script or profile, no terminal to confirm, a start path that
-could not be searched, an output file that could not be written).
+could not be searched, an output file that could not be written).  --undo: 0 every
+file restored (or already as before), 1 files were skipped, 2 no such run or a file
+could not be written.
 )";
 
 CCliArgs ParseCliArgs(int argc, char** argv)
@@ -86,6 +98,22 @@ CCliArgs ParseCliArgs(int argc, char** argv)
             r.yes = true;
         } else if (a == "--dry-run") {
             r.dryRun = true;
+        } else if (a == "--undo" || a.rfind("--undo=", 0) == 0) {
+            r.undo = true;
+            if (a.size() > 6) {
+                r.undoRun = a.substr(7);
+                if (r.undoRun.empty()) {
+                    r.error = "--undo= needs a run id";
+                    return r;
+                }
+            } else if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9') {
+                // A run id begins with a digit; anything else after --undo is not its value.
+                r.undoRun = argv[++i];
+            }
+        } else if (a == "--force") {
+            r.force = true;
+        } else if (a == "--list-runs") {
+            r.listRuns = true;
         } else if (a == "--profile" || a.rfind("--profile=", 0) == 0) {
             if (a == "--profile") {
                 if (!needValue("--profile"))
@@ -129,5 +157,17 @@ CCliArgs ParseCliArgs(int argc, char** argv)
         r.files = rest;
     else
         r.commandLine = JoinCommandLine(rest);
+    // The journal's commands stand alone: a command line beside them would not run.
+    const int journalCommands = (r.undo ? 1 : 0) + (r.listRuns ? 1 : 0) + (r.info ? 1 : 0);
+    if (journalCommands > 1 && (r.undo || r.listRuns))
+        r.error = "--undo, --list-runs and --info cannot be combined";
+    else if ((r.undo || r.listRuns) && !rest.empty())
+        r.error = std::string(r.undo ? "--undo" : "--list-runs") + " takes no program command line";
+    else if (r.force && !r.undo)
+        r.error = "--force goes with --undo only";
+    std::vector<std::wstring> words;
+    for (int i = 0; i < argc; ++i)
+        words.push_back(Utf8ToWide(i == 0 ? std::string("quorvel-cli") : std::string(argv[i])));
+    r.invocation = WideToUtf8(JoinCommandLine(words));
     return r;
 }

@@ -11,11 +11,16 @@ struct CCliArgs {
     bool json = false;
     bool yes = false;
     bool dryRun = false;
+    bool undo = false;                                     // --undo [RUN]
+    std::string undoRun;                                   // empty: the last run
+    bool listRuns = false;                                 // --list-runs
+    bool force = false;                                    // --force (with --undo)
     std::string profile;                                   // --profile FILE
     std::vector<std::pair<std::wstring, std::string>> maps;  // --map X:=DIR / --map \\s\sh=DIR
     std::vector<std::wstring> files;                       // --info FILE...
     std::wstring commandLine;                              // the program's command line
     std::string error;                                     // non-empty: bad invocation
+    std::string invocation;                                // the whole command, for the journal
 };
 
 // Runner options ("--" words) may stand anywhere before a "--"; the other words are the

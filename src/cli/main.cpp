@@ -11,6 +11,8 @@
 #include "cli/cliargs.h"
 #include "cli/consolehost.h"
 #include "cli/infocommand.h"
+#include "cli/undocommand.h"
+#include "journal/runjournal.h"
 #include "run/processrun.h"
 #include "platform/profile.h"
 #include "platform/winpath.h"
@@ -52,8 +54,22 @@ int main(int argc, char** argv)
             names.MapShare(name, dir);
     }
 
+    if (args.listRuns) {
+        const int listed = RunListRuns(std::cout);
+        SetProfile(nullptr);
+        return listed;
+    }
+    if (args.undo) {
+        const int undone = RunUndo(args.undoRun, args.force, args.dryRun, args.invocation, std::cout, std::cerr);
+        SetProfile(nullptr);
+        return undone;
+    }
+
     // Nothing may write in a dry run, whatever runs.
     g_bDryRun = args.dryRun;
+    // Everything this command line writes is one run in the journal, so one undo
+    // takes back a whole script.
+    CJournalledRun journal(args.invocation, !args.dryRun && !args.info);
     int status = 0;
     bool notSaved = false;
     CShortcutModeResult shortcutMode;

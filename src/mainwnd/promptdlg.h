@@ -144,6 +144,7 @@ private:
     void OnPathEnter(wxCommandEvent& event);
     void OnBrowse(wxCommandEvent& event);
     void OnEmptyRecent();
+    void OnUndoLastRun();
 
     // Controls.
     wxPanel* m_pPanel = nullptr;

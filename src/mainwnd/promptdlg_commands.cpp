@@ -26,6 +26,10 @@
 #include "results/repldlg.h"
 #include "shortcut/chgdlg.h"
 #include "mainwnd/recentcleaner.h"
+#include "mainwnd/undolastrun.h"
+#include "mainwnd/undolastrun_ui.h"
+#include "results/markup.h"
+#include "results/resultslist.h"
 #include "mainwnd/giotrash.h"
 #include "mainwnd/selectioncmds.h"
 #include "shortcut/shortcut.h"
@@ -35,7 +39,7 @@ namespace {
 
 // Every command of the menus and the toolbar; each one has an update handler.
 const unsigned kCommands[] = {
-    cmd::kCheck, cmd::kEmptyRecent, cmd::kFindReplace, cmd::kAdd, cmd::kResolve, cmd::kDelete,
+    cmd::kCheck, cmd::kEmptyRecent, cmd::kFindReplace, cmd::kUndoLastRun, cmd::kAdd, cmd::kResolve, cmd::kDelete,
     cmd::kEdit, cmd::kExit, cmd::kCopy, cmd::kViewToolbar, cmd::kViewStatusBar,
     cmd::kCustomizeToolbar, cmd::kOptions, cmd::kHelpContents, cmd::kHelpSearch, cmd::kAbout,
 };
@@ -97,6 +101,8 @@ bool CPromptDlg::IsCommandEnabled(unsigned command) const
     case cmd::kOptions:
     case cmd::kAbout:
         return idle;
+    case cmd::kUndoLastRun:
+        return idle && HaveRunToUndo();
     case cmd::kCopy:
         return idle && m_lstResults && m_lstResults->GetCount() > 0;
     case cmd::kAdd:
@@ -165,6 +171,9 @@ void CPromptDlg::OnCommand(wxCommandEvent& event)
     case cmd::kEmptyRecent:
         RunCommand([this] { OnEmptyRecent(); });
         break;
+    case cmd::kUndoLastRun:
+        RunCommand([this] { OnUndoLastRun(); });
+        break;
     case cmd::kOptions:
         RunCommand([this] { OnOptions(); });
         break;
@@ -227,6 +236,34 @@ void CPromptDlg::OnEmptyRecent()
     ui.showMessage = [this](const std::wstring& text) { ShowMessage(text); };
     ui.askYesNo = [this](const std::wstring& text) { return QvMessageBox(text, wxYES_NO, this) == wxYES; };
     EmptyRecentDocuments(m_run.m_bIdle, m_run.m_process, ui);
+}
+
+// Undo Last Run: the run's files and the question in a dialog, the outcome in the
+// results list as a run's lines are.
+void CPromptDlg::OnUndoLastRun()
+{
+    if (!m_run.IsIdle())
+        return;
+    CUndoLastRun undo;
+    if (!undo.Load()) {
+        ShowMessage(L"There is no run to undo.");
+        return;
+    }
+    {
+        CUndoLastRunDlg dlg(undo, this);
+        if (dlg.ShowModal() != wxID_OK)
+            return;
+    }
+    m_run.m_bIdle = 0;
+    const CUndoReport report = undo.Apply();
+    CSearchListModel& results = m_lstResults->GetModel();
+    results.ResetContent();
+    for (std::wstring line : report.lines)
+        results.ReportLine(nullptr, line);
+    std::wstring summary = MARK_FILE + undo.Summary(report);
+    results.ReportLine(nullptr, summary);
+    m_run.m_bIdle = 1;
+    SetResultsLabel(LoadMessage(2117));
 }
 
 // ---- keys

@@ -4,9 +4,11 @@
 #include "app/messages.h"
 #include "app/processinfo.h"
 #include "enum/filelist.h"
+#include "journal/runjournal.h"
 #include "platform/environment.h"
 #include "platform/winereg.h"
 #include "platform/winfile.h"
+#include "platform/wstrings.h"
 
 namespace {
 
@@ -54,6 +56,7 @@ long EmptyRecentDocuments(int& bIdle, const CProcessInfo& process, const CRecent
     if (!ui.askYesNo || !ui.askYesNo(FormatMessageText(LoadMessage(2206), list.m_nFiles)))
         return 0;
 
+    const CJournalledRun journal("Empty Recent Files: " + WideToUtf8(recent));
     long deleted = 0;
     for (int i = 0; i < list.m_nFiles; ++i) {
         PumpMessages();

@@ -7,6 +7,7 @@
 #include "app/messages.h"
 #include "app/pathnormalizer.h"
 #include "enum/filelist.h"
+#include "journal/runjournal.h"
 #include "platform/environment.h"
 #include "platform/winfile.h"
 #include "platform/winpath.h"
@@ -16,6 +17,7 @@
 #include "results/markup.h"
 #include "results/resultslist.h"
 #include "shortcut/processflags.h"
+#include "shortcut/searchreplace.h"
 #include "shortcut/shortcut.h"
 #include "shortcut/splittext.h"
 #include "shortcut/tracking.h"
@@ -142,6 +144,10 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
         ~CTrustWindow() { CPathNamespace::Get().SetTrustWindow(std::chrono::microseconds(0)); }
     } trust;
     CEnvironmentCache environment;
+    // A run that writes keeps what it replaces, so that it can be taken back.
+    const unsigned writing = flags & (PF_REPLACE | PF_MAKE_TRACKING | PF_MAKE_NONTRACKING);
+    const char* command = (flags & PF_REPLACE) ? "Replace: " : (flags & PF_MAKE_TRACKING) ? "Make tracking: " : "Make non-tracking: ";
+    CJournalledRun journal(writing ? command + WideToUtf8(m_process.m_strPath) : std::string(), writing && !g_bDryRun);
     m_results.ResetContent();
     m_bIdle = 0;
 

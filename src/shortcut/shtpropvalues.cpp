@@ -1,5 +1,6 @@
 #include "shortcut/shtpropvalues.h"
 
+#include "journal/runjournal.h"
 #include "platform/environment.h"
 #include "platform/icons.h"
 #include "platform/pathexists.h"
@@ -173,6 +174,8 @@ EShtPropSave ApplyShtPropValues(CShtPropValues& values, CShortcut& shortcut)
 
     if (!remembered.empty() && remembered != shortcut.m_strFile)
         shortcut.m_strSource = remembered;
+    // A save and a move are one run: an undo puts the shortcut back where it was.
+    const CJournalledRun journal("Properties: " + WideToUtf8(shortcut.m_strFile));
     if (!shortcut.Save()) {
         shortcut.m_strSource.clear();
         return EShtPropSave::SaveFailed;

@@ -9,26 +9,13 @@
 #include <string>
 
 #include "clilinks.h"
+#include "clirun.h"
 #include "platform/shelllink/shelllink.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
 #include "testutil.h"
 
 namespace {
-
-struct CRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 class CliTest : public ::testing::Test {
 protected:
@@ -51,28 +38,7 @@ protected:
 
     // Runs quorvel-cli with the test's profile and T: mapped; `args` are passed as
     // separate arguments.
-    CRun Cli(std::vector<std::string> args, const std::string& input = "")
-    {
-        std::string cmd = std::string(QV_CLI_PATH) + " --profile " + Quote(m_dir.HostPath("profile.conf")) +
-                          " --map " + Quote("T:=" + m_dir.Host());
-        for (const auto& a : args)
-            cmd += " " + Quote(a);
-        cmd += " 2>" + Quote(m_dir.HostPath("stderr.txt"));
-        cmd += input.empty() ? " </dev/null" : " <" + Quote(m_dir.HostPath("stdin.txt"));
-        if (!input.empty())
-            m_dir.WriteFile("stdin.txt", input);
-        CRun r;
-        FILE* p = popen(cmd.c_str(), "r");
-        std::array<char, 4096> buf;
-        std::size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-            r.out.append(buf.data(), n);
-        int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        auto err = m_dir.ReadFile("stderr.txt");
-        r.err.assign(err.begin(), err.end());
-        return r;
-    }
+    CRun Cli(std::vector<std::string> args, const std::string& input = "") { return RunCli(m_dir, args, input); }
     std::string File(const std::string& rel) const
     {
         auto b = m_dir.ReadFile(rel);

@@ -4,6 +4,8 @@
 
 #include "app/messagepump.h"
 #include "app/processinfo.h"
+#include "journal/journalstore.h"
+#include "journal/undo.h"
 #include "platform/environment.h"
 #include "platform/winpath.h"
 #include "support/testutil.h"
@@ -154,3 +156,22 @@ TEST_F(RecentCleanerTest, AStopRequestEndsTheDeletionsAfterTheCurrentFile)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RecentCleanerTest, TheDeletedShortcutsComeBackWithAnUndo)
+{
+    CTempDir data;
+    CScopedEnv dataHome("XDG_DATA_HOME", data.Host());
+    Fill();
+    process.m_bSubdirs = 1;
+    ASSERT_EQ(EmptyRecentDocuments(bIdle, process, ui), 3);
+    CJournalRun run;
+    ASSERT_TRUE(LoadJournalRun(LastJournalRun(), run));
+    EXPECT_EQ(CountJournalRun(run).files, 3u);
+    EXPECT_EQ(ApplyUndo(run, PlanUndo(run, false), false).restored, 3);
+    for (const char* name : {"a.lnk", "b.url", "sub/c.lnk"})
+        EXPECT_TRUE(Left(name)) << name;
+}
+
+} // namespace

@@ -8,6 +8,8 @@
 
 #include "linkfixture.h"
 #include "scopedenv.h"
+#include "journal/journalstore.h"
+#include "journal/undo.h"
 #include "platform/environment.h"
 #include "platform/winfile.h"
 #include "shortcut/hotkeylist.h"
@@ -209,6 +211,38 @@ TEST_F(ShtPropFiles, NewShortcutsAndSaveFailures)
     auto again = NewShortcutFor(none.target);
     EXPECT_EQ(ApplyShtPropValues(none, *again), EShtPropSave::SaveFailed);
     EXPECT_EQ(m_dir.ReadFile("notes.lnk"), std::vector<std::uint8_t>({'m', 'y', ' ', 'n', 'o', 't', 'e', 's'}));
+}
+
+} // namespace
+
+namespace {
+
+// OK with a new location is one journalled run: its undo puts the shortcut back.
+TEST_F(ShtPropFiles, AMoveIsTakenBackByOneUndo)
+{
+    CTempDir data;
+    CScopedEnv dataHome("XDG_DATA_HOME", data.Host());
+    MakeFile("app.exe", "MZ");
+    MakeLink("a.lnk", {Win("app.exe"), Win(""), L"-x", L"", 0, L"note"});
+    const auto before = m_dir.ReadFile("a.lnk");
+    m_dir.MakeDir("moved");
+    {
+        CShortcut shortcut(Win("a.lnk"), true);
+        CShtPropValues values = ValuesFromShortcut(shortcut);
+        values.location = Win("moved/b.lnk");
+        values.description = L"moved";
+        ASSERT_EQ(ApplyShtPropValues(values, shortcut), EShtPropSave::Saved);
+    }
+    CPathNamespace::Get().InvalidateCache();
+    ASSERT_FALSE(m_dir.Exists("a.lnk"));
+    CJournalRun run;
+    ASSERT_TRUE(LoadJournalRun(LastJournalRun(), run));
+    EXPECT_EQ(run.command.rfind("Properties: ", 0), 0u) << run.command;
+    const CUndoReport report = ApplyUndo(run, PlanUndo(run, false), false);
+    EXPECT_EQ(report.restored, 2);
+    CPathNamespace::Get().InvalidateCache();
+    EXPECT_EQ(m_dir.ReadFile("a.lnk"), before);
+    EXPECT_FALSE(m_dir.Exists("moved/b.lnk"));
 }
 
 } // namespace

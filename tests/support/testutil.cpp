@@ -99,3 +99,40 @@ std::vector<std::uint8_t> ReadHostFile(const std::string& hostPath)
     std::ifstream in(hostPath, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
+
+namespace {
+
+// Runs that write shortcuts keep a journal in the user's data folder.  No test may
+// write into the developer's own: every test process (and the programs it starts)
+// gets a private one, removed when the process ends.  Tests that look at the journal
+// set their own with CScopedEnv.  Tests also run programs as an unprivileged user
+// with the same environment: the journal folder is shared like /tmp (sticky and
+// open to all), so each user's runs can be made there.
+struct CPrivateDataHome {
+    CPrivateDataHome()
+    {
+        std::string tmpl = (fs::temp_directory_path() / "qvdata-XXXXXX").string();
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        if (!mkdtemp(buf.data()))
+            return;
+        m_dir = buf.data();
+        const std::string journal = m_dir + "/Quorvel/journal";
+        std::error_code ec;
+        fs::create_directories(journal, ec);
+        chmod(m_dir.c_str(), 0755);
+        chmod((m_dir + "/Quorvel").c_str(), 0755);
+        chmod(journal.c_str(), 01777);
+        setenv("XDG_DATA_HOME", m_dir.c_str(), 1);
+    }
+    ~CPrivateDataHome()
+    {
+        std::error_code ec;
+        if (!m_dir.empty())
+            fs::remove_all(m_dir, ec);
+    }
+    std::string m_dir;
+};
+const CPrivateDataHome g_privateDataHome;
+
+} // namespace

@@ -1,0 +1,161 @@
+// quorvel-cli's journal: a Replace over copies of real shortcuts taken back with
+// --undo, files edited in between, the undo undone, and the listing of runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "clirun.h"
+#include "platform/wstrings.h"
+#include "testutil.h"
+
+namespace {
+
+class UndoCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir.WriteFile("profile.conf", std::string("[Flags]\nShow All=0\nPrompt on replace=0\nSearch_subdir=1\n"
+                                                    "[Options]\nCheck before replace=0\n"));
+        m_dir.MakeDir("links");
+    }
+
+    CRun Cli(const std::vector<std::string>& args) { return RunCli(m_dir, args); }
+
+    // Copies the real links and Internet shortcuts into links/; false without them.
+    bool CopyCorpus()
+    {
+        for (const char* sub : {"lnk", "url"}) {
+            const std::string dir = CorpusDir(sub);
+            if (dir.empty())
+                return false;
+            for (const std::string& file : CorpusFiles(sub)) {
+                const std::string name = file.substr(file.rfind('/') + 1);
+                m_dir.WriteFile("links/" + name, ReadHostFile(file));
+            }
+        }
+        return true;
+    }
+    std::map<std::string, std::vector<std::uint8_t>> Snapshot() const
+    {
+        std::map<std::string, std::vector<std::uint8_t>> files;
+        for (const std::string& file : CorpusFiles("lnk"))
+            files[file.substr(file.rfind('/') + 1)] = m_dir.ReadFile("links/" + file.substr(file.rfind('/') + 1));
+        for (const std::string& file : CorpusFiles("url"))
+            files[file.substr(file.rfind('/') + 1)] = m_dir.ReadFile("links/" + file.substr(file.rfind('/') + 1));
+        return files;
+    }
+    // Names of the files that do not hold `expected` (a short failure message, unlike
+    // a comparison of the whole byte maps).
+    std::vector<std::string> Differing(const std::map<std::string, std::vector<std::uint8_t>>& expected) const
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : expected)
+            if (m_dir.ReadFile("links/" + name) != bytes)
+                names.push_back(name);
+        return names;
+    }
+    std::vector<std::string> Replace() const { return {"/sC:\\|https://", "/rQ:\\|ftp://", "/pT:\\links"}; }
+
+    CTempDir m_dir;
+    CTempDir m_data;
+    CScopedEnv m_env{"XDG_DATA_HOME", m_data.Host()};
+};
+
+TEST_F(UndoCli, AReplaceOverRealShortcutsIsTakenBackByteForByteAndTheUndoUndone)
+{
+    if (!CopyCorpus())
+        GTEST_SKIP() << "the sample corpus (../shared/corpus) is not there";
+    const auto original = Snapshot();
+
+    CRun list = Cli({"--list-runs"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "");
+    CRun none = Cli({"--undo"});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("no run to undo"), std::string::npos) << none.err;
+
+    CRun replace = Cli(Replace());
+    ASSERT_EQ(replace.status, 1) << replace.err;
+    const auto replaced = Snapshot();
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : original)
+        if (replaced.at(name) != bytes)
+            changed.push_back(name);
+    ASSERT_GT(changed.size(), 20u);
+    list = Cli({"--list-runs"});
+    const std::string counts = "\t" + std::to_string(changed.size()) + " files\t" + std::to_string(changed.size()) +
+                               " in place\tquorvel-cli --profile ";
+    EXPECT_NE(list.out.find(counts), std::string::npos) << list.out;
+
+    CRun undo = Cli({"--undo"});
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(Differing(original), std::vector<std::string>());
+    // The undo is a run too: taking it back reapplies the replace.
+    CRun redo = Cli({"--undo"});
+    EXPECT_EQ(redo.status, 0) << redo.err;
+    EXPECT_EQ(Differing(replaced), std::vector<std::string>());
+    list = Cli({"--list-runs"});
+    ASSERT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 3) << list.out;
+    const std::string lastLine = list.out.substr(list.out.rfind('\n', list.out.size() - 2) + 1);
+    const std::string redoId = lastLine.substr(0, lastLine.find('\t'));
+
+    // A file edited by hand since: skipped and named, the rest restored.
+    const std::string edited = changed.front();
+    m_dir.WriteFile("links/" + edited, std::string("edited by hand"));
+    CRun skipping = Cli({"--undo"});
+    EXPECT_EQ(skipping.status, 1) << skipping.err;
+    EXPECT_NE(skipping.out.find("Skipped, changed since the run: T:\\links\\" + edited + "\n"), std::string::npos)
+        << skipping.out;
+    EXPECT_NE(skipping.err.find("--force"), std::string::npos);
+    EXPECT_EQ(Differing(original), std::vector<std::string>{edited});
+
+    // Named and forced, the same run restores the edited file as well.
+    CRun forced = Cli({"--undo", redoId, "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.out << forced.err;
+    EXPECT_EQ(Differing(original), std::vector<std::string>());
+}
+
+TEST_F(UndoCli, OptionsAreRefusedOutsideTheirPlaceAndAnUnknownRunIsAnError)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--undo", "/c", "/pT:\\links"}, "takes no program command line"},
+        {{"--list-runs", "--undo"}, "cannot be combined"},
+        {{"--force", "/c", "/pT:\\links"}, "--force goes with --undo only"},
+        {{"--undo=", "x"}, "needs a run id"},
+        {{"--undo", "20260101-000000.000000-1-1"}, "no such run"},
+        {{"--undo", "../../etc"}, "takes no program command line"},
+        {{"--undo", "1/../../etc"}, "no such run"},
+    };
+    for (const Case& c : cases) {
+        CRun r = Cli(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(UndoCli, DryRunsAndRunsThatWriteNothingLeaveNoJournal)
+{
+    m_dir.WriteFile("links/site.url", std::string("[InternetShortcut]\r\nURL=https://example.org/\r\n"));
+    std::vector<std::string> dry = Replace();
+    dry.insert(dry.begin(), "--dry-run");
+    EXPECT_EQ(Cli(dry).status, 1);
+    EXPECT_EQ(Cli({"/c", "/pT:\\links"}).status, 0);
+    EXPECT_FALSE(m_data.Exists("Quorvel/journal"));
+
+    ASSERT_EQ(Cli(Replace()).status, 1);
+    CRun dryUndo = Cli({"--undo", "--dry-run"});
+    EXPECT_EQ(dryUndo.status, 0);
+    EXPECT_NE(dryUndo.out.find("Would restore: T:\\links\\site.url"), std::string::npos) << dryUndo.out;
+    const auto url = m_dir.ReadFile("links/site.url");
+    EXPECT_NE(std::string(url.begin(), url.end()).find("URL=ftp://example.org/"), std::string::npos);
+    const std::string runs = Cli({"--list-runs"}).out;
+    EXPECT_EQ(runs.find('\n'), runs.size() - 1) << "only the replace: " << runs;
+}
+
+} // namespace
