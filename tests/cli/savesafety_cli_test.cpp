@@ -251,8 +251,9 @@ TEST_F(SaveSafetyTest, TwoReplaceRunsAtOnceLoseNoChange)
     for (int i = 0; i < 300; ++i)
         Link("links/d" + std::to_string(i % 6) + "/l" + std::to_string(i) + ".lnk", L"--alpha --beta");
     CopyTree("serial");
-    const std::vector<std::string> first = {"/s--alpha", "/r--omega", "/p" + U(Win("links"))};
-    const std::vector<std::string> second = {"/s--beta", "/r--gamma", "/p" + U(Win("links"))};
+    const std::vector<std::string> first = {"/s--alpha", "/r--omega", "/d", "/p" + U(Win("links"))};
+    const std::vector<std::string> second = {"/s--beta", "/r--gamma", "/d", "/p" + U(Win("links"))};
+    const CFiles before = FilesUnder(m_dir.HostPath("tree/links"));
     ASSERT_TRUE(Whole(Cli(first, "serial").status));
     ASSERT_TRUE(Whole(Cli(second, "serial").status));
 
@@ -264,10 +265,13 @@ TEST_F(SaveSafetyTest, TwoReplaceRunsAtOnceLoseNoChange)
     const CFiles together = FilesUnder(m_dir.HostPath("tree/links"));
     const CFiles serial = FilesUnder(m_dir.HostPath("serial/links"));
     ASSERT_EQ(300u, together.size());
-    std::size_t differing = 0;
-    for (const auto& [name, bytes] : serial)
+    std::size_t differing = 0, unchanged = 0;
+    for (const auto& [name, bytes] : serial) {
         differing += together.count(name) && together.at(name) == bytes ? 0 : 1;
+        unchanged += before.at(name) == bytes ? 1 : 0;
+    }
     EXPECT_EQ(0u, differing) << "changes lost";
+    EXPECT_EQ(0u, unchanged) << "the serial runs changed nothing";
 }
 
 // A tree of at least 500 links (copies of the real samples and links of our own) with
@@ -278,7 +282,9 @@ protected:
     void SetUp() override
     {
         SaveSafetyTest::SetUp();
-        m_dir.WriteFile("profile.conf", std::string("[Flags]\nShow All=0\nPrompt on replace=0\nSearch_subdir=1\n"));
+        // No check before replacing: the own links' targets exist in no tree of the test.
+        m_dir.WriteFile("profile.conf", std::string("[Flags]\nShow All=0\nPrompt on replace=0\nSearch_subdir=1\n"
+                                                    "[Options]\nCheck before replace=0\n"));
         const std::vector<std::string> samples = CorpusFiles("lnk");
         for (std::size_t i = 0; i < samples.size(); ++i)
             m_dir.WriteFile("tree/links/s" + std::to_string(i % 4) + "/sample" + std::to_string(i) + ".lnk",
@@ -289,13 +295,19 @@ protected:
                  L"--alpha " + std::to_wstring(i));
         m_original = FilesUnder(m_dir.HostPath("tree/links"));
         CopyTree("replaced");
-        ASSERT_TRUE(Whole(Cli(Forward(), "replaced").status));
+        const CChildRun replace = Cli(Forward(), "replaced");
+        ASSERT_TRUE(Whole(replace.status)) << replace.err;
         m_replaced = FilesUnder(m_dir.HostPath("replaced/links"));
         ASSERT_EQ(m_original.size(), m_replaced.size());
+        // Every own link must change, or the kills would fall on runs that write nothing.
+        std::size_t changed = 0;
+        for (const auto& [name, bytes] : m_original)
+            changed += m_replaced.at(name) != bytes ? 1 : 0;
+        ASSERT_GE(changed, own) << replace.out << replace.err;
     }
 
-    std::vector<std::string> Forward() const { return {"/s--alpha", "/r--omega", "/p" + U(Win("links"))}; }
-    std::vector<std::string> Backward() const { return {"/s--omega", "/r--alpha", "/p" + U(Win("links"))}; }
+    std::vector<std::string> Forward() const { return {"/s--alpha", "/r--omega", "/d", "/p" + U(Win("links"))}; }
+    std::vector<std::string> Backward() const { return {"/s--omega", "/r--alpha", "/d", "/p" + U(Win("links"))}; }
 
     // Links that are neither their original nor their replaced form.
     std::vector<std::string> Damaged() const
@@ -338,20 +350,37 @@ TEST_F(KilledReplaceTest, RunsKilledAtRandomLeaveEveryLinkWholeAndNoTemporaryFil
     EXPECT_EQ(std::vector<std::string>{}, Damaged());
     RecordProperty("temporary_files_left_by_kills", static_cast<int>(TempsUnder(m_dir.HostPath("tree")).size()));
 
-    // One complete run finishes the work and clears away what the killed ones left.
+    // The journals of killed runs end anywhere, a line cut in half included: they are
+    // still listed, and taking the newest back leaves every link whole.
+    const CChildRun listed = Cli({"--list-runs"});
+    EXPECT_EQ(0, listed.status) << listed.err;
+    const CChildRun undoKilled = Cli({"--undo"});
+    EXPECT_TRUE(Whole(undoKilled.status)) << undoKilled.out << undoKilled.err;
+    EXPECT_EQ(std::vector<std::string>{}, Damaged());
+
+    // Complete runs finish the work (back, then forward) and clear away what the
+    // killed ones left.
+    ASSERT_TRUE(Whole(Cli(Backward()).status));
+    EXPECT_EQ(m_original, FilesUnder(m_dir.HostPath("tree/links")));
     const CChildRun last = Cli(Forward());
     EXPECT_TRUE(Whole(last.status)) << last.err;
     EXPECT_EQ(std::vector<std::string>{}, TempsUnder(m_dir.HostPath("tree")));
     EXPECT_EQ(m_replaced, FilesUnder(m_dir.HostPath("tree/links")));
-    const CChildRun check = Cli({"/c", "/p" + U(Win("links"))});
+    const CChildRun check = Cli({"/c", "/d", "/p" + U(Win("links"))});
     EXPECT_EQ(std::string::npos, check.out.find(".qv-")) << check.out;
+    EXPECT_NE(std::string::npos, check.out.find("Found " + std::to_string(m_original.size()) + " files")) << check.out;
 
-    if (access("/usr/bin/lnkinfo", X_OK) != 0)
-        GTEST_SKIP() << "lnkinfo (liblnk-utils) not installed";
-    for (const auto& [name, bytes] : m_replaced) {
-        const CChildRun read = RunChild("/usr/bin/lnkinfo", {m_dir.HostPath("tree/links/" + name)});
-        EXPECT_EQ(0, read.status) << name << read.out << read.err;
-    }
+    // lnkinfo (liblnk-utils) reads every link as it is now; the setup installs it.
+    if (access("/usr/bin/lnkinfo", X_OK) == 0)
+        for (const auto& [name, bytes] : m_replaced) {
+            const CChildRun read = RunChild("/usr/bin/lnkinfo", {m_dir.HostPath("tree/links/" + name)});
+            EXPECT_EQ(0, read.status) << name << read.out << read.err;
+        }
+
+    // The completed run taken back: every link is its original again.
+    const CChildRun undo = Cli({"--undo"});
+    EXPECT_EQ(0, undo.status) << undo.out << undo.err;
+    EXPECT_EQ(m_original, FilesUnder(m_dir.HostPath("tree/links")));
 }
 
 } // namespace
