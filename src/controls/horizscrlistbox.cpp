@@ -539,12 +539,16 @@ void CHorizScrListBox::SyncRows()
     m_lastSync = std::chrono::steady_clock::now();
     const auto count = static_cast<std::size_t>(GetCount());
     bool repaint = false;
-    if (GetItemCount() != count) {
+    // A new row count moves only the scroll bar, which the scroll helper redraws
+    // itself; the rows are painted again only when a changed one can be seen.  While
+    // a run adds lines far below the window, repainting them every few tens of
+    // milliseconds would cost the user's keys and clicks their turn.
+    if (GetItemCount() != count)
         wxVListBox::SetItemCount(count);
-        repaint = true;
-    }
     if (m_nPendingFrom >= 0) {
-        repaint |= static_cast<std::size_t>(m_nPendingFrom) < GetVisibleRowsEnd() || count == 0;
+        // The row above the first changed one is drawn after its neighbour too (the
+        // outline's connector ends at the last line of a file).
+        repaint |= static_cast<std::size_t>(m_nPendingFrom) <= GetVisibleRowsEnd() || count == 0;
         m_nPendingFrom = -1;
     }
     if (m_bExtentPending) {
