@@ -147,7 +147,9 @@ int main(int argc, char** argv)
     }
     wxTheApp->CallOnInit();
     int rc = 0;
-    {
+    // The run starts from a command inside the event loop, as the program's does: the
+    // turns it gives the loop are yields of that loop.
+    wxTheApp->CallAfter([&rc, lines] {
         auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(900, 700));
         auto* list = new CSearchListBox(frame, wxID_ANY);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -160,6 +162,11 @@ int main(int argc, char** argv)
         list->SetFocus();
         Flush();
 
+        int paints = 0;
+        list->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+            ++paints;
+            event.Skip();
+        });
         const double before = PeakMb();
         InstallGuiMessagePump();
         CPoker poker(frame);
@@ -201,11 +208,12 @@ int main(int argc, char** argv)
         std::vector<double> waits = poker.m_waits;
         std::sort(waits.begin(), waits.end());
         const double worst = waits.empty() ? 0 : waits.back();
-        const double p99 = waits.empty() ? 0 : waits[waits.size() * 99 / 100];
-        std::printf("lines: %d in %.0f ms (%d rows shown)\n", lines, runMs, list->GetCount());
-        std::printf("input during the run: %zu posted events, longest wait %.1f ms, 99th percentile %.1f ms, "
-                    "longest gap between pump turns %.1f ms (goal 100 ms)\n",
-                    waits.size(), worst, p99, longestTurn);
+        auto percentile = [&waits](int p) { return waits.empty() ? 0 : waits[waits.size() * p / 100]; };
+        std::printf("lines: %d in %.0f ms (%d rows shown), the list painted %d times\n", lines, runMs, list->GetCount(),
+                    paints);
+        std::printf("input during the run: %zu posted events, longest wait %.1f ms (goal 100 ms); median %.1f ms, "
+                    "90th percentile %.1f ms, 99th %.1f ms; longest gap between pump turns %.1f ms\n",
+                    waits.size(), worst, percentile(50), percentile(90), percentile(99), longestTurn);
         std::printf("  of which: longest dispatch %.1f ms, longest stretch of work between two %.1f ms\n", longestYield,
                     longestWork);
         std::printf("  CPU time this thread used: at most %.1f ms between two turns, %.1f ms in one dispatch\n",
@@ -244,7 +252,9 @@ int main(int argc, char** argv)
         });
         frame->Destroy();
         Flush();
-    }
+        wxTheApp->ExitMainLoop();
+    });
+    wxTheApp->OnRun();
     wxTheApp->OnExit();
     wxEntryCleanup();
     return rc;
