@@ -227,12 +227,14 @@ int main(int argc, char** argv)
         // until the window has painted.
         auto timed = [&](const char* what, auto action) {
             const auto start = Clock::now();
+            const double cpuStart = ThreadCpuMs();
             action();
             list->Update();
             Flush();
             const double ms = Ms(Clock::now() - start);
             const bool lastShown = list->GetVisibleRowsEnd() == static_cast<std::size_t>(list->GetCount());
-            std::printf("%-32s %7.1f ms, last line shown: %s\n", what, ms, lastShown ? "yes" : "NO");
+            std::printf("%-26s %7.1f ms (CPU %.1f ms), last line shown: %s\n", what, ms, ThreadCpuMs() - cpuStart,
+                        lastShown ? "yes" : "NO");
             if (!lastShown || ms > 100)
                 rc = 1;
         };
