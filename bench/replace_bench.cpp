@@ -33,27 +33,12 @@
 #include "results/resultslist.h"
 #include "run/processrun.h"
 #include "shortcut/processflags.h"
+#include "benchhost.h"
 #include "treegen.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class CBenchHost : public IRunHost {
-public:
-    bool ReadControls(CProcessInfo&) override { return true; }
-    void WriteControls(const CProcessInfo&) override {}
-    void AddRecentPath(const std::wstring&) override {}
-    void SetPathText(const std::wstring&) override {}
-    void SetResultsLabel(const std::wstring&) override {}
-    void ShowMessage(const std::wstring&) override {}
-    void PostCommand(ERunCommand) override {}
-    EChangePathsResult ShowChangePaths(CChangePathsValues&) override { return EChangePathsResult::Cancel; }
-    EReplAnswer ConfirmReplace(const std::wstring&, const std::wstring&) override
-    {
-        return EReplAnswer::CancelRemaining;
-    }
-};
 
 using CBytes = std::vector<char>;
 

@@ -39,10 +39,13 @@ int main()
 
 #include "app/guipump.h"
 #include "app/messagepump.h"
-#include "results/markup.h"
 #include "results/searchlistbox.h"
+#include "guibench.h"
 
 namespace {
+
+using guibench::Flush;
+using guibench::MakeLine;
 
 using Clock = std::chrono::steady_clock;
 
@@ -62,33 +65,6 @@ double PeakMb()
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     return static_cast<double>(ru.ru_maxrss) / 1024.0;
-}
-
-// The lines a check reports for one shortcut in four.
-std::wstring MakeLine(int i)
-{
-    std::wstring folder = L"C:\\Users\\Public\\Desktop\\Folder " + std::to_wstring(i / 400) + L"\\";
-    switch (i % 4) {
-    case 0:
-        return std::wstring(L"Processing file : ") + MARK_FILE + folder + L"Shortcut " + std::to_wstring(i) + L".lnk";
-    case 1:
-        return std::wstring(L"Target not found: ") + MARK_FOUND_BEGIN + L"D:\\Programs\\Tool " + std::to_wstring(i) +
-               L"\\tool.exe" + MARK_FOUND_END;
-    case 2:
-        return std::wstring(L"Working directory not found: ") + MARK_FOUND_BEGIN + L"D:\\Programs\\Tool " +
-               std::to_wstring(i) + MARK_FOUND_END;
-    default:
-        return std::wstring(L"Icon file not found: ") + MARK_FOUND_BEGIN + L"D:\\Programs\\Tool " +
-               std::to_wstring(i) + L"\\tool.ico" + MARK_FOUND_END;
-    }
-}
-
-void Flush()
-{
-    while (wxTheApp->Pending())
-        wxTheApp->Dispatch();
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
 }
 
 // Stands for the user: posts an event stamped with its time every few milliseconds;
