@@ -12,8 +12,8 @@
 namespace {
 
 // While lines pour in below the visible rows, the window's row count and scroll bars
-// follow at this pace instead of once per line.  A new row count repaints the whole
-// window (an overlay scroll bar lies over the rows): at a faster pace a run that
+// follow at this pace instead of once per line.  With a new row count the toolkit
+// repaints the whole window along with its scroll bar: at a faster pace a run that
 // reports a million lines spends most of the turns it gives the event loop painting.
 constexpr std::chrono::milliseconds kSyncInterval(250);
 
