@@ -28,32 +28,16 @@ int main()
 #include <map>
 #include <string>
 
-#include "results/markup.h"
 #include "results/resultslist.h"
 #include "results/searchlistbox.h"
+#include "guibench.h"
 
 namespace {
 
-constexpr int kLines = 100000;
+using guibench::Flush;
+using guibench::MakeLine;
 
-// The lines a check reports for one shortcut in four.
-std::wstring MakeLine(int i)
-{
-    std::wstring folder = L"C:\\Users\\Public\\Desktop\\Folder " + std::to_wstring(i / 400) + L"\\";
-    switch (i % 4) {
-    case 0:
-        return std::wstring(L"Processing file : ") + MARK_FILE + folder + L"Shortcut " + std::to_wstring(i) + L".lnk";
-    case 1:
-        return std::wstring(L"Target not found: ") + MARK_FOUND_BEGIN + L"D:\\Programs\\Tool " + std::to_wstring(i) +
-               L"\\tool.exe" + MARK_FOUND_END;
-    case 2:
-        return std::wstring(L"Working directory not found: ") + MARK_FOUND_BEGIN + L"D:\\Programs\\Tool " +
-               std::to_wstring(i) + MARK_FOUND_END;
-    default:
-        return std::wstring(L"Icon file not found: ") + MARK_FOUND_BEGIN + L"D:\\Programs\\Tool " +
-               std::to_wstring(i) + L"\\tool.ico" + MARK_FOUND_END;
-    }
-}
+constexpr int kLines = 100000;
 
 // What the main window's pump does during a run: dispatch what waits, at most every
 // 30 ms.
@@ -72,14 +56,6 @@ public:
 private:
     std::chrono::steady_clock::time_point m_last{};
 };
-
-void Flush()
-{
-    while (wxTheApp->Pending())
-        wxTheApp->Dispatch();
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-}
 
 struct CWindow {
     CWindow()

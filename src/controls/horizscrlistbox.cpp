@@ -1,6 +1,7 @@
 #include "controls/horizscrlistbox.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/evtloop.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
@@ -11,8 +12,10 @@
 namespace {
 
 // While lines pour in below the visible rows, the window's row count and scroll bars
-// follow at this pace instead of once per line.
-constexpr std::chrono::milliseconds kSyncInterval(60);
+// follow at this pace instead of once per line.  With a new row count the toolkit
+// repaints the whole window along with its scroll bar: at a faster pace a run that
+// reports a million lines spends most of the turns it gives the event loop painting.
+constexpr std::chrono::milliseconds kSyncInterval(250);
 
 constexpr int kDefaultTabChars = 8;
 
@@ -539,12 +542,14 @@ void CHorizScrListBox::SyncRows()
     m_lastSync = std::chrono::steady_clock::now();
     const auto count = static_cast<std::size_t>(GetCount());
     bool repaint = false;
-    if (GetItemCount() != count) {
+    // A new row count moves the scroll bar, which redraws itself; the rows are
+    // painted again only when a changed one can be seen.
+    if (GetItemCount() != count)
         wxVListBox::SetItemCount(count);
-        repaint = true;
-    }
     if (m_nPendingFrom >= 0) {
-        repaint |= static_cast<std::size_t>(m_nPendingFrom) < GetVisibleRowsEnd() || count == 0;
+        // The row above the first changed one is drawn after its neighbour too (the
+        // outline's connector ends at the last line of a file).
+        repaint |= static_cast<std::size_t>(m_nPendingFrom) <= GetVisibleRowsEnd() || count == 0;
         m_nPendingFrom = -1;
     }
     if (m_bExtentPending) {
@@ -778,7 +783,15 @@ void CHorizScrListBox::OnSize(wxSizeEvent& event)
 
 void CHorizScrListBox::OnIdle(wxIdleEvent& event)
 {
-    SyncRows();
+    // A run that adds lines yields to the event loop every few tens of milliseconds,
+    // and each turn ends idle: those turns are for the user's input, and rows that
+    // came in out of sight keep to the pace of RowsInserted.  Once the run is over
+    // the loop's own idle time brings everything in.
+    const bool outOfSight = m_nPendingFrom > static_cast<int>(GetVisibleRowsEnd()) && !m_bExtentPending;
+    const bool early = std::chrono::steady_clock::now() - m_lastSync < kSyncInterval;
+    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!(outOfSight && early && loop && loop->IsYielding()))
+        SyncRows();
     event.Skip();
 }
 

@@ -305,11 +305,10 @@ int CSearchListModel::CollapseAll()
         return 0;
     const std::size_t n = m_entries.size();
     const std::size_t oldCount = static_cast<std::size_t>(m_nCount);
-    CCachedHitArray entries;
+    CResultRows entries;
     std::vector<std::unique_ptr<CCachedHitArray>> folds;
     std::vector<int> rowWidths;
     std::vector<char> selected;
-    entries.reserve(n);
     folds.reserve(n);
     rowWidths.reserve(n);
     selected.reserve(n);
@@ -389,11 +388,10 @@ int CSearchListModel::ExpandAll()
     if (hidden > room)
         return ExpandAllOneByOne();
 
-    CCachedHitArray entries;
+    CResultRows entries;
     std::vector<std::unique_ptr<CCachedHitArray>> folds;
     std::vector<int> rowWidths;
     std::vector<char> selected;
-    entries.reserve(n + hidden);
     folds.reserve(n + hidden);
     rowWidths.reserve(n + hidden);
     selected.reserve(n + hidden);

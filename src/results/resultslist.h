@@ -6,6 +6,7 @@
 // over this model: it draws rows from GetText and hears about changes through
 // IResultsView, so 100 000 lines are not copied into a control.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,10 @@ struct CCachedHit {
     std::vector<CHitInfo> m_hits;
 };
 using CCachedHitArray = std::vector<CCachedHit>;
+// The list's own lines.  A deque grows in blocks: the lines already there never
+// move, where a vector of a million lines would move them all at each doubling and
+// keep the window from answering for a tenth of a second.
+using CResultRows = std::deque<CCachedHit>;
 
 // What the window showing the model is told.  Every method has a do-nothing default,
 // so a host without a window (the console runner, tests) needs no view at all.
@@ -112,7 +117,7 @@ public:
     // refused: the refused entry is kept but not shown.
     int GetCount() const { return m_nCount; }
     int GetEntryCount() const { return static_cast<int>(m_entries.size()); }
-    const CCachedHitArray& Entries() const { return m_entries; }
+    const CResultRows& Entries() const { return m_entries; }
     // The lines folded into row `index`, or null when the row is not folded.
     const CCachedHitArray* GetFold(int index) const;
     bool IsFolded(int index) const { return GetFold(index) != nullptr; }
@@ -185,7 +190,7 @@ private:
     std::size_t RowsIn(std::size_t first, std::size_t last) const;
 
     // One element per entry, in display order; the rows shown are the first m_nCount.
-    CCachedHitArray m_entries;
+    CResultRows m_entries;
     // Null, or the lines folded into that file line (possibly none).
     std::vector<std::unique_ptr<CCachedHitArray>> m_folds;
     std::vector<int> m_rowWidths;     // measured width of each entry
