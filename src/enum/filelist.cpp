@@ -61,6 +61,8 @@ int CFileList::Build(const std::wstring& pathText, const std::wstring& maskText,
 {
     m_names.Free();
     m_records.clear();
+    m_listedRegular.clear();
+    m_nNext = 0;
     m_nFiles = 0;
     m_walkRoots.clear();
     m_bOutOfMemory = false;
@@ -144,6 +146,7 @@ void CFileList::WalkDirectory(const std::wstring& path, int bSubdirs)
             break;
         }
         m_nFiles = m_names.m_nFiles;
+        AddKind(entry.attributes);
         if (m_nSortKey != SORT_NONE) {
             CMiniFileData record;
             record.m_dwAttributes = entry.attributes;
@@ -186,7 +189,25 @@ bool CFileList::NoteUnsearched(const std::wstring& dir, bool bStartPath, HRESULT
     return false;
 }
 
-void CFileList::NextName(std::wstring& strName) { m_names.Next(strName); }
+void CFileList::AddKind(std::uint32_t attributes)
+{
+    m_listedRegular.push_back((attributes & (FILE_ATTRIBUTE_DIRECTORY_ | FILE_ATTRIBUTE_SYSTEM_ |
+                                             FILE_ATTRIBUTE_REPARSE_POINT_)) == 0);
+}
+
+void CFileList::NextName(std::wstring& strName)
+{
+    bool listedRegular;
+    NextName(strName, listedRegular);
+}
+
+void CFileList::NextName(std::wstring& strName, bool& bListedRegular)
+{
+    m_names.Next(strName);
+    bListedRegular = !strName.empty() && m_nNext < m_listedRegular.size() && m_listedRegular[m_nNext];
+    if (!strName.empty())
+        ++m_nNext;
+}
 
 void CFileList::Sort()
 {
@@ -205,8 +226,10 @@ void CFileList::Sort()
     }
     m_names.TakeFrom(sorted);
     m_names.Rewind();
+    m_listedRegular.clear();
     for (std::size_t i = 0; i < m_records.size(); ++i) {
         m_records[i].m_pNames = &m_names;
         m_records[i].m_nOffset = offsets[i];
+        AddKind(m_records[i].m_dwAttributes);
     }
 }

@@ -50,6 +50,9 @@ public:
 
     // The next path, in walk order (or sorted order); empty when all have been read.
     void NextName(std::wstring& strName);
+    // ... and whether the listing showed a regular file under that name (no symbolic
+    // link, folder, pipe or device).
+    void NextName(std::wstring& strName, bool& bListedRegular);
 
     std::vector<std::unique_ptr<CMaskRule>> m_rules;
     std::vector<CMiniFileData> m_records;
@@ -77,6 +80,11 @@ private:
     // that is a failure); false when it was recorded.
     bool NoteUnsearched(const std::wstring& dir, bool bStartPath, std::int32_t ifListable = 0);
     void Sort();
+    void AddKind(std::uint32_t attributes);
+
+    // One flag per path, in the order of the paths: shown as a regular file.
+    std::vector<bool> m_listedRegular;
+    std::size_t m_nNext = 0;
 
     TextWnd m_pTextWnd;
     std::wstring m_strCountFormat;

@@ -232,24 +232,53 @@ HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint
 namespace {
 
 // The look GetFileId just took at a file, kept for the open that follows it in a run
-// (identity first, then the load): one stat serves both.  Used once, for that path.
-struct CRecentStat {
+// (identity first, then the load): one look serves both.  Used once, for that path.
+// `fd` is the file already open for reading when the look was an open.
+struct CRecentLook {
     std::string path;
     struct stat st {};
+    int fd = -1;
     bool valid = false;
+
+    void Forget()
+    {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+        valid = false;
+    }
+    ~CRecentLook() { Forget(); }
 };
 
-thread_local CRecentStat t_recentStat;
+thread_local CRecentLook t_recentLook;
+
+// Reading only: nothing that creates, truncates or writes.
+bool IsPlainRead(int flags)
+{
+    return (flags & O_ACCMODE) == O_RDONLY && !(flags & (O_CREAT | O_TRUNC | O_APPEND));
+}
 
 } // namespace
 
 int OpenRegularFile(const std::string& hostPath, int flags, HRESULT& hr, struct stat* stOut)
 {
     struct stat st;
-    if (t_recentStat.valid && t_recentStat.path == hostPath) {
+    if (t_recentLook.valid && t_recentLook.path == hostPath) {
         // As fresh as a stat of our own would be: the look after the open decides.
-        st = t_recentStat.st;
-        t_recentStat.valid = false;
+        st = t_recentLook.st;
+        const int kept = t_recentLook.fd;
+        t_recentLook.fd = -1;
+        t_recentLook.Forget();
+        if (kept >= 0) {
+            // Opened without blocking and looked at after the open: a regular file.
+            if (IsPlainRead(flags)) {
+                if (stOut)
+                    *stOut = st;
+                hr = S_OK;
+                return kept;
+            }
+            close(kept);
+        }
     } else if (stat(hostPath.c_str(), &st) != 0) {
         hr = HResultFromErrno(errno);
         return -1;
@@ -278,21 +307,47 @@ int OpenRegularFile(const std::string& hostPath, int flags, HRESULT& hr, struct 
     return fd;
 }
 
-bool GetFileId(const std::wstring& winPath, CFileId& id)
+namespace {
+
+// The open that is GetFileId's look at a name the listing showed as a regular file.
+// O_NOFOLLOW: a symbolic link put in its place since is not followed here (it may
+// lead to a device); O_NONBLOCK: a pipe put there cannot hold the open.  False when
+// the name holds no regular file now, or cannot be opened this way.
+bool OpenListedFile(const std::string& host, struct stat& st, int& fd)
 {
-    std::string host;
+    fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        fd = -1;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool GetFileId(const std::wstring& winPath, CFileId& id, bool listedRegular)
+{
+    t_recentLook.Forget();
+    std::string& host = t_recentLook.path;
     CPathNamespace& ns = CPathNamespace::Get();
-    struct stat st;
-    if (!(ns.Translate(winPath, host) && stat(host.c_str(), &st) == 0) &&
+    struct stat& st = t_recentLook.st;
+    int fd = -1;
+    const bool spelled = ns.Translate(winPath, host);
+    if (!(spelled && listedRegular && OpenListedFile(host, st, fd)) &&
+        !(spelled && stat(host.c_str(), &st) == 0) &&
         !(ns.Resolve(winPath, host) && stat(host.c_str(), &st) == 0))
         return false;
     id.dev = static_cast<std::uint64_t>(st.st_dev);
     id.ino = static_cast<std::uint64_t>(st.st_ino);
-    t_recentStat.path = host;
-    t_recentStat.st = st;
-    t_recentStat.valid = true;
+    t_recentLook.fd = fd;
+    t_recentLook.valid = true;
     return true;
 }
+
+void ForgetFileLook() { t_recentLook.Forget(); }
 
 CWinFile::CWinFile() = default;
 

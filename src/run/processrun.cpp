@@ -1,7 +1,6 @@
 #include "run/processrun.h"
 
 #include <chrono>
-#include <set>
 
 #include "app/messagepump.h"
 #include "app/messages.h"
@@ -15,6 +14,7 @@
 #include "results/clipfile.h"
 #include "results/markup.h"
 #include "results/resultslist.h"
+#include "run/fileidset.h"
 #include "shortcut/processflags.h"
 #include "shortcut/shortcut.h"
 #include "shortcut/splittext.h"
@@ -210,7 +210,7 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                 roots.push_back(host);
         }
         const CWriteFence fence(roots);
-        std::set<CFileId> seen;
+        CFileIdSet seen;
 
         const std::vector<std::wstring> ignoreList = IgnoreListFor(m_process, m_strIgnoreList);
         const long count = list.m_nFiles;
@@ -232,13 +232,19 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                     labelPercent = percent;
                     labelTime = now;
                 }
-                list.NextName(m_strCurrentFile);
+                bool listedRegular = false;
+                list.NextName(m_strCurrentFile, listedRegular);
                 if (m_pProgress) {
                     m_pProgress->SetFileText(m_strCurrentFile);
                     m_pProgress->SetPos(i);
                 }
 
-                if (CFileId id; GetFileId(m_strCurrentFile, id) && !seen.insert(id).second)
+                // The look that tells the file's identity opens it, for the load to
+                // take over; whatever the load leaves is closed with this file.
+                struct CLookEnd {
+                    ~CLookEnd() { ForgetFileLook(); }
+                } lookEnd;
+                if (CFileId id; GetFileId(m_strCurrentFile, id, listedRegular) && !seen.Insert(id))
                     continue;
 
                 std::wstring result;
