@@ -68,6 +68,7 @@ int CFileList::Build(const std::wstring& pathText, const std::wstring& maskText,
     m_bOutOfMemory = false;
     m_unsearched.clear();
     m_pTextWnd = std::move(textWnd);
+    m_textTime = {};
     m_strCountFormat = m_pTextWnd ? LoadMessage(2114) : std::wstring();
 
     std::vector<std::wstring> starts = SplitStartPaths(pathText);
@@ -156,8 +157,14 @@ void CFileList::WalkDirectory(const std::wstring& path, int bSubdirs)
             record.m_nOffset = offset;
             m_records.push_back(record);
         }
-        if (m_pTextWnd)
-            m_pTextWnd(FormatMessageText(m_strCountFormat, m_nFiles, m_nDirs));
+        if (m_pTextWnd) {
+            const auto now = m_textInterval.count() > 0 ? std::chrono::steady_clock::now()
+                                                        : std::chrono::steady_clock::time_point();
+            if (m_textInterval.count() == 0 || now - m_textTime >= m_textInterval) {
+                m_textTime = now;
+                m_pTextWnd(FormatMessageText(m_strCountFormat, m_nFiles, m_nDirs));
+            }
+        }
     }
     finder.Close();
 
