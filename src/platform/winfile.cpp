@@ -93,6 +93,51 @@ HRESULT ReadHostFile(const std::string& hostPath, std::vector<std::uint8_t>& dat
     return S_OK;
 }
 
+namespace {
+
+// The look GetFileId just took at a file, kept for the open that follows it in a run
+// (identity first, then the load): one look serves both.  Used once, for that path.
+// `fd` is the file already open for reading when the look was an open.
+struct CRecentLook {
+    std::wstring winPath;  // the path GetFileId was asked about
+    std::string path;      // its host path
+    bool spelled = false;  // `path` is winPath as spelled (Translate), not looked up
+    struct stat st {};
+    int fd = -1;
+    bool valid = false;
+
+    void Forget()
+    {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+        valid = false;
+    }
+    ~CRecentLook() { Forget(); }
+};
+
+thread_local CRecentLook t_recentLook;
+
+// Reading only: nothing that creates, truncates or writes.
+bool IsPlainRead(int flags)
+{
+    return (flags & O_ACCMODE) == O_RDONLY && !(flags & (O_CREAT | O_TRUNC | O_APPEND));
+}
+
+// The host path of `winPath` as spelled (CPathNamespace::Translate), taken from the
+// look GetFileId just took at it when there is one: a run's load translates no path
+// twice.
+bool TranslateSpelled(const std::wstring& winPath, std::string& host)
+{
+    if (t_recentLook.valid && t_recentLook.spelled && t_recentLook.winPath == winPath) {
+        host = t_recentLook.path;
+        return true;
+    }
+    return CPathNamespace::Get().Translate(winPath, host);
+}
+
+} // namespace
+
 HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& data, std::size_t maxBytes)
 {
     data.clear();
@@ -100,7 +145,7 @@ HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& da
     CPathNamespace& ns = CPathNamespace::Get();
     struct stat st;
     HRESULT hr = S_OK;
-    int fd = ns.Translate(winPath, host) ? OpenRegularFile(host, O_RDONLY, hr, &st) : -1;
+    int fd = TranslateSpelled(winPath, host) ? OpenRegularFile(host, O_RDONLY, hr, &st) : -1;
     if (fd < 0 && (hr == S_OK || hr == HR_FILE_NOT_FOUND || hr == HR_PATH_NOT_FOUND)) {
         if (!ns.Resolve(winPath, host))
             return NotFoundStatus(winPath);
@@ -229,37 +274,6 @@ HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint
     return S_OK;
 }
 
-namespace {
-
-// The look GetFileId just took at a file, kept for the open that follows it in a run
-// (identity first, then the load): one look serves both.  Used once, for that path.
-// `fd` is the file already open for reading when the look was an open.
-struct CRecentLook {
-    std::string path;
-    struct stat st {};
-    int fd = -1;
-    bool valid = false;
-
-    void Forget()
-    {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
-        valid = false;
-    }
-    ~CRecentLook() { Forget(); }
-};
-
-thread_local CRecentLook t_recentLook;
-
-// Reading only: nothing that creates, truncates or writes.
-bool IsPlainRead(int flags)
-{
-    return (flags & O_ACCMODE) == O_RDONLY && !(flags & (O_CREAT | O_TRUNC | O_APPEND));
-}
-
-} // namespace
-
 int OpenRegularFile(const std::string& hostPath, int flags, HRESULT& hr, struct stat* stOut)
 {
     struct stat st;
@@ -335,13 +349,17 @@ bool GetFileId(const std::wstring& winPath, CFileId& id, bool listedRegular)
     CPathNamespace& ns = CPathNamespace::Get();
     struct stat& st = t_recentLook.st;
     int fd = -1;
-    const bool spelled = ns.Translate(winPath, host);
+    bool spelled = ns.Translate(winPath, host);
     if (!(spelled && listedRegular && OpenListedFile(host, st, fd)) &&
-        !(spelled && stat(host.c_str(), &st) == 0) &&
-        !(ns.Resolve(winPath, host) && stat(host.c_str(), &st) == 0))
-        return false;
+        !(spelled && stat(host.c_str(), &st) == 0)) {
+        spelled = false;
+        if (!(ns.Resolve(winPath, host) && stat(host.c_str(), &st) == 0))
+            return false;
+    }
     id.dev = static_cast<std::uint64_t>(st.st_dev);
     id.ino = static_cast<std::uint64_t>(st.st_ino);
+    t_recentLook.winPath.assign(winPath);
+    t_recentLook.spelled = spelled;
     t_recentLook.fd = fd;
     t_recentLook.valid = true;
     return true;
@@ -373,7 +391,7 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
     if (!create) {
         // Only a regular file: a pipe would block, a device is no business of ours.
         HRESULT hr = S_OK;
-        if (ns.Translate(winPath, host)) {
+        if (TranslateSpelled(winPath, host)) {
             fd = OpenRegularFile(host, access, hr, &st);
             if (fd < 0 && hr != HR_FILE_NOT_FOUND && hr != HR_PATH_NOT_FOUND)
                 return m_lastError = hr;
