@@ -75,9 +75,6 @@ CTreeStats GenerateTree(const std::string& hostRoot, wchar_t drive, const CTreeS
         // Three folder levels: links/aNN/bNN/cNN with nPerFolder files in each.
         std::string rel = FolderOf(i, shape.nPerFolder);
         fs::create_directories(hostRoot + "/" + rel);
-        std::wstring winDir = root;
-        for (char c : rel)
-            winDir += c == '/' ? L'\\' : static_cast<wchar_t>(c);
         int kind = pick(rng);
         int t = target(rng);
         if (kind >= 95) {
@@ -109,7 +106,11 @@ CTreeStats GenerateTree(const std::string& hostRoot, wchar_t drive, const CTreeS
         link.SetArguments(L"/profile " + std::to_wstring(i));
         link.SetDescription(L"Benchmark shortcut " + std::to_wstring(i));
         link.SetIconLocation(targetPath, 0);
-        link.Save(winDir + L"\\link" + std::to_wstring(i) + L".lnk", true);
+        // The bytes our writer makes, written plainly: a tree of a million links must
+        // not wait for a million synced atomic saves.
+        const std::vector<std::uint8_t> bytes = link.SaveToBytes();
+        std::ofstream(hostRoot + "/" + rel + "/link" + std::to_string(i) + ".lnk", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     for (auto& e : fs::recursive_directory_iterator(hostRoot + "/links"))
         if (e.is_regular_file())

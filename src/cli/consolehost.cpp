@@ -91,14 +91,3 @@ EReplAnswer CConsoleHost::ConfirmReplace(const std::wstring& file, const std::ws
             return answer;
     }
 }
-
-void CConsoleHost::OnInserted(int index, int count)
-{
-    for (int i = index; i < index + count; ++i) {
-        std::wstring line = m_results.GetText(i);
-        m_results.ToPlainText(line);
-        m_out << WideToUtf8Text(line) << '\n';
-    }
-    // No flush per line: a write per reported line costs more than the line itself.
-    // The stream is flushed before every message and prompt, and at the end.
-}

@@ -1,6 +1,6 @@
 #pragma once
-// The console as host of a processing run: reported lines go to standard output in
-// their plain form, messages to standard error, replace confirmations are asked on
+// The console as host of a processing run (its reported lines: CConsoleResults):
+// messages to standard error, replace confirmations are asked on
 // the terminal, and posted commands wait in a queue the runner works through.
 #include <deque>
 #include <iosfwd>
@@ -9,7 +9,7 @@
 #include "run/runhost.h"
 #include "results/resultslist.h"
 
-class CConsoleHost : public IRunHost, public IResultsView {
+class CConsoleHost : public IRunHost {
 public:
     CConsoleHost(CSearchListModel& results, std::ostream& out, std::ostream& err);
 
@@ -33,9 +33,6 @@ public:
     void PostCommand(ERunCommand command) override { m_commands.push_back(command); }
     EChangePathsResult ShowChangePaths(CChangePathsValues& values) override;
     EReplAnswer ConfirmReplace(const std::wstring& file, const std::wstring& prompt) override;
-
-    // IResultsView: print each line as it is added.
-    void OnInserted(int index, int count) override;
 
 private:
     CSearchListModel& m_results;

@@ -10,6 +10,7 @@
 #include "app/shortcutmode.h"
 #include "cli/cliargs.h"
 #include "cli/consolehost.h"
+#include "cli/consoleresults.h"
 #include "cli/infocommand.h"
 #include "cli/undocommand.h"
 #include "journal/runjournal.h"
@@ -89,12 +90,10 @@ int main(int argc, char** argv)
             status = 2;
         }
     } else {
-        CSearchListModel results;
-        results.m_bTree = 0;
+        CConsoleResults results(std::cout);
         CConsoleHost host(results, std::cout, std::cerr);
         host.m_bYes = args.yes;
         host.m_bInteractive = isatty(STDIN_FILENO) != 0;
-        results.SetView(&host);
 
         CProcessRun run(host, results);
         run.m_process.LoadProfile();
@@ -131,7 +130,6 @@ int main(int argc, char** argv)
             outputFailed = outputFailed || run.m_bOutputFailed;
             unsearchedStart = unsearchedStart || run.m_nUnsearchedStarts > 0;
         }
-        results.SetView(nullptr);
         // The start path itself could not be searched: nothing was checked.
         if (host.m_bRefusedToAsk || notSaved || outputFailed || unsearchedStart)
             status = 2;

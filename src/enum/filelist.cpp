@@ -63,11 +63,14 @@ int CFileList::Build(const std::wstring& pathText, const std::wstring& maskText,
 {
     m_names.Free();
     m_records.clear();
+    m_listedRegular.clear();
+    m_nNext = 0;
     m_nFiles = 0;
     m_walkRoots.clear();
     m_bOutOfMemory = false;
     m_unsearched.clear();
     m_pTextWnd = std::move(textWnd);
+    m_textTime = {};
     m_strCountFormat = m_pTextWnd ? LoadMessage(2114) : std::wstring();
 
     std::vector<std::wstring> starts = SplitStartPaths(pathText);
@@ -152,6 +155,7 @@ void CFileList::WalkDirectory(const std::wstring& path, int bSubdirs)
             break;
         }
         m_nFiles = m_names.m_nFiles;
+        AddKind(entry.attributes);
         if (m_nSortKey != SORT_NONE) {
             CMiniFileData record;
             record.m_dwAttributes = entry.attributes;
@@ -161,8 +165,14 @@ void CFileList::WalkDirectory(const std::wstring& path, int bSubdirs)
             record.m_nOffset = offset;
             m_records.push_back(record);
         }
-        if (m_pTextWnd)
-            m_pTextWnd(FormatMessageText(m_strCountFormat, m_nFiles, m_nDirs));
+        if (m_pTextWnd) {
+            const auto now = m_textInterval.count() > 0 ? std::chrono::steady_clock::now()
+                                                        : std::chrono::steady_clock::time_point();
+            if (m_textInterval.count() == 0 || now - m_textTime >= m_textInterval) {
+                m_textTime = now;
+                m_pTextWnd(FormatMessageText(m_strCountFormat, m_nFiles, m_nDirs));
+            }
+        }
     }
     finder.Close();
 
@@ -207,7 +217,25 @@ bool CFileList::NoteUnsearched(const std::wstring& dir, bool bStartPath, HRESULT
     return false;
 }
 
-void CFileList::NextName(std::wstring& strName) { m_names.Next(strName); }
+void CFileList::AddKind(std::uint32_t attributes)
+{
+    m_listedRegular.push_back((attributes & (FILE_ATTRIBUTE_DIRECTORY_ | FILE_ATTRIBUTE_SYSTEM_ |
+                                             FILE_ATTRIBUTE_REPARSE_POINT_)) == 0);
+}
+
+void CFileList::NextName(std::wstring& strName)
+{
+    bool listedRegular;
+    NextName(strName, listedRegular);
+}
+
+void CFileList::NextName(std::wstring& strName, bool& bListedRegular)
+{
+    m_names.Next(strName);
+    bListedRegular = !strName.empty() && m_nNext < m_listedRegular.size() && m_listedRegular[m_nNext];
+    if (!strName.empty())
+        ++m_nNext;
+}
 
 void CFileList::Sort()
 {
@@ -226,8 +254,10 @@ void CFileList::Sort()
     }
     m_names.TakeFrom(sorted);
     m_names.Rewind();
+    m_listedRegular.clear();
     for (std::size_t i = 0; i < m_records.size(); ++i) {
         m_records[i].m_pNames = &m_names;
         m_records[i].m_nOffset = offsets[i];
+        AddKind(m_records[i].m_dwAttributes);
     }
 }

@@ -2,6 +2,7 @@
 // The enumeration engine: turns a path text and a mask text into the list of files a
 // run works on.  Paths are read back in walk order (a directory's files before those
 // of its subdirectories, each subtree finished before the next sibling starts).
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,6 +51,9 @@ public:
 
     // The next path, in walk order (or sorted order); empty when all have been read.
     void NextName(std::wstring& strName);
+    // ... and whether the listing showed a regular file under that name (no symbolic
+    // link, folder, pipe or device).
+    void NextName(std::wstring& strName, bool& bListedRegular);
 
     std::vector<std::unique_ptr<CMaskRule>> m_rules;
     std::vector<CMiniFileData> m_records;
@@ -61,6 +65,9 @@ public:
     int m_nFiles = 0;        // files found over all start paths
     int m_nDirs = 0;         // directories entered for the last start path
     int* m_pbCancel = nullptr;  // the caller's stop flag (read only)
+    // The running count goes to the text window at most this often (zero: for every
+    // file found): formatting it costs more than finding a file does.
+    std::chrono::milliseconds m_textInterval{0};
     std::wstring m_strRoot;  // the start path being walked
     std::vector<std::wstring> m_walkRoots;  // every start path of the last Build, as walked
     // The folders that could not be searched, in walk order: a result that found
@@ -80,8 +87,14 @@ private:
     // that is a failure); false when it was recorded.
     bool NoteUnsearched(const std::wstring& dir, bool bStartPath, std::int32_t ifListable = 0);
     void Sort();
+    void AddKind(std::uint32_t attributes);
+
+    // One flag per path, in the order of the paths: shown as a regular file.
+    std::vector<bool> m_listedRegular;
+    std::size_t m_nNext = 0;
 
     TextWnd m_pTextWnd;
+    std::chrono::steady_clock::time_point m_textTime;
     std::wstring m_strCountFormat;
     std::size_t m_nRootSkip = 0;
     std::unique_ptr<CWalkGuard> m_pGuard;

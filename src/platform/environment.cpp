@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -140,6 +141,21 @@ struct CRunCache {
         std::optional<std::wstring> value;
     };
     std::vector<CEntry> values;
+    // Whole texts already expanded during the run (icon files and targets repeat from
+    // shortcut to shortcut): the expansion and whether it succeeded and changed the
+    // text.  Bounded; forgotten with the values.
+    struct CExpansion {
+        std::wstring text;
+        bool ok = false;
+        bool changed = false;
+    };
+    std::unordered_map<std::wstring, CExpansion> expansions;
+
+    void Forget()
+    {
+        values.clear();
+        expansions.clear();
+    }
 
     const CEntry* Find(std::wstring_view name) const
     {
@@ -234,12 +250,12 @@ CEnvironmentCache::CEnvironmentCache() { ++RunCache().depth; }
 CEnvironmentCache::~CEnvironmentCache()
 {
     if (--RunCache().depth == 0)
-        RunCache().values.clear();
+        RunCache().Forget();
 }
 
 void SetEnvironmentOverride(const std::wstring& name, const std::wstring& value)
 {
-    RunCache().values.clear();
+    RunCache().Forget();
     if (value.empty())
         Overrides().erase(UpperCase(name));
     else
@@ -248,16 +264,53 @@ void SetEnvironmentOverride(const std::wstring& name, const std::wstring& value)
 
 void ClearEnvironmentOverrides()
 {
-    RunCache().values.clear();
+    RunCache().Forget();
     Overrides().clear();
 }
+
+namespace {
+
+constexpr std::size_t kMaxRememberedExpansions = 4096;
+
+// The expansion itself.  False, with `text` as it was, when it fails.
+bool Expand(const std::wstring& text, std::wstring& work, bool& changed);
+
+} // namespace
 
 bool ExpandEnvironmentRefs(std::wstring& text)
 {
     // Most paths hold no reference at all: they stay as they are, without a copy.
     if (text.find(L'%') == std::wstring::npos)
         return false;
-    std::wstring work = text;
+    CRunCache& cache = RunCache();
+    if (cache.depth > 0) {
+        // Within a run every value stays as it is, so a text expands as it did before.
+        auto it = cache.expansions.find(text);
+        if (it == cache.expansions.end()) {
+            if (cache.expansions.size() >= kMaxRememberedExpansions)
+                cache.expansions.clear();
+            CRunCache::CExpansion e;
+            e.ok = Expand(text, e.text, e.changed);
+            it = cache.expansions.emplace(text, std::move(e)).first;
+        }
+        if (!it->second.ok)
+            return false;
+        text = it->second.text;
+        return it->second.changed;
+    }
+    std::wstring work;
+    bool changed = false;
+    if (!Expand(text, work, changed))
+        return false;
+    text = std::move(work);
+    return changed;
+}
+
+namespace {
+
+bool Expand(const std::wstring& text, std::wstring& work, bool& changed)
+{
+    work = text;
     // A value may itself hold "%" and is expanded again from the start; a variable
     // that refers to itself would go on without end, so the rounds are bounded and
     // the caller's text is then left as it was.
@@ -287,7 +340,8 @@ bool ExpandEnvironmentRefs(std::wstring& text)
         if (work.size() > kMaxExpandedLength)
             return false;
     }
-    bool changed = !EqualsNoCase(work, text);
-    text = std::move(work);
-    return changed;
+    changed = !EqualsNoCase(work, text);
+    return true;
 }
+
+} // namespace

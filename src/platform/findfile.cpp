@@ -240,7 +240,10 @@ bool CFindFile::Next(CFindData& out)
             std::wstring buffer = std::move(out.name);
             out = CFindData{};
             out.name = std::move(buffer);
-            out.attributes = e->d_type == DT_DIR ? FILE_ATTRIBUTE_DIRECTORY_ : FILE_ATTRIBUTE_ARCHIVE_;
+            // Devices, pipes and sockets as the full information shows them.
+            out.attributes = e->d_type == DT_DIR   ? FILE_ATTRIBUTE_DIRECTORY_
+                             : e->d_type == DT_REG ? FILE_ATTRIBUTE_ARCHIVE_
+                                                   : FILE_ATTRIBUTE_SYSTEM_;
             if (e->d_name[0] == '.' && !isDot)
                 out.attributes |= FILE_ATTRIBUTE_HIDDEN_;
         } else if (!FillData(dirfd(m_impl->dir), e->d_name, e->d_name, isDot, out)) {

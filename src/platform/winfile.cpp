@@ -85,6 +85,51 @@ HRESULT ReadHostFile(const std::string& hostPath, std::vector<std::uint8_t>& dat
     return S_OK;
 }
 
+namespace {
+
+// The look GetFileId just took at a file, kept for the open that follows it in a run
+// (identity first, then the load): one look serves both.  Used once, for that path.
+// `fd` is the file already open for reading when the look was an open.
+struct CRecentLook {
+    std::wstring winPath;  // the path GetFileId was asked about
+    std::string path;      // its host path
+    bool spelled = false;  // `path` is winPath as spelled (Translate), not looked up
+    struct stat st {};
+    int fd = -1;
+    bool valid = false;
+
+    void Forget()
+    {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+        valid = false;
+    }
+    ~CRecentLook() { Forget(); }
+};
+
+thread_local CRecentLook t_recentLook;
+
+// Reading only: nothing that creates, truncates or writes.
+bool IsPlainRead(int flags)
+{
+    return (flags & O_ACCMODE) == O_RDONLY && !(flags & (O_CREAT | O_TRUNC | O_APPEND));
+}
+
+// The host path of `winPath` as spelled (CPathNamespace::Translate), taken from the
+// look GetFileId just took at it when there is one: a run's load translates no path
+// twice.
+bool TranslateSpelled(const std::wstring& winPath, std::string& host)
+{
+    if (t_recentLook.valid && t_recentLook.spelled && t_recentLook.winPath == winPath) {
+        host = t_recentLook.path;
+        return true;
+    }
+    return CPathNamespace::Get().Translate(winPath, host);
+}
+
+} // namespace
+
 HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& data, std::size_t maxBytes)
 {
     data.clear();
@@ -92,7 +137,7 @@ HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& da
     CPathNamespace& ns = CPathNamespace::Get();
     struct stat st;
     HRESULT hr = S_OK;
-    int fd = ns.Translate(winPath, host) ? OpenRegularFile(host, O_RDONLY, hr, &st) : -1;
+    int fd = TranslateSpelled(winPath, host) ? OpenRegularFile(host, O_RDONLY, hr, &st) : -1;
     if (fd < 0 && (hr == S_OK || hr == HR_FILE_NOT_FOUND || hr == HR_PATH_NOT_FOUND)) {
         if (!ns.Resolve(winPath, host))
             return NotFoundStatus(winPath);
@@ -351,27 +396,25 @@ HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint
     return S_OK;
 }
 
-namespace {
-
-// The look GetFileId just took at a file, kept for the open that follows it in a run
-// (identity first, then the load): one stat serves both.  Used once, for that path.
-struct CRecentStat {
-    std::string path;
-    struct stat st {};
-    bool valid = false;
-};
-
-thread_local CRecentStat t_recentStat;
-
-} // namespace
-
 int OpenRegularFile(const std::string& hostPath, int flags, HRESULT& hr, struct stat* stOut)
 {
     struct stat st;
-    if (t_recentStat.valid && t_recentStat.path == hostPath) {
+    if (t_recentLook.valid && t_recentLook.path == hostPath) {
         // As fresh as a stat of our own would be: the look after the open decides.
-        st = t_recentStat.st;
-        t_recentStat.valid = false;
+        st = t_recentLook.st;
+        const int kept = t_recentLook.fd;
+        t_recentLook.fd = -1;
+        t_recentLook.Forget();
+        if (kept >= 0) {
+            // Opened without blocking and looked at after the open: a regular file.
+            if (IsPlainRead(flags)) {
+                if (stOut)
+                    *stOut = st;
+                hr = S_OK;
+                return kept;
+            }
+            close(kept);
+        }
     } else if (stat(hostPath.c_str(), &st) != 0) {
         hr = HResultFromErrno(errno);
         return -1;
@@ -400,21 +443,52 @@ int OpenRegularFile(const std::string& hostPath, int flags, HRESULT& hr, struct 
     return fd;
 }
 
-bool GetFileId(const std::wstring& winPath, CFileId& id)
+namespace {
+
+// The open that is GetFileId's look at a name the listing showed as a regular file.
+// O_NOFOLLOW: a symbolic link put in its place since is not followed here (it may
+// lead to a device); O_NONBLOCK: a pipe put there cannot hold the open.  False when
+// the name holds no regular file now, or cannot be opened this way.
+bool OpenListedFile(const std::string& host, struct stat& st, int& fd)
 {
-    std::string host;
-    CPathNamespace& ns = CPathNamespace::Get();
-    struct stat st;
-    if (!(ns.Translate(winPath, host) && stat(host.c_str(), &st) == 0) &&
-        !(ns.Resolve(winPath, host) && stat(host.c_str(), &st) == 0))
+    fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0)
         return false;
-    id.dev = static_cast<std::uint64_t>(st.st_dev);
-    id.ino = static_cast<std::uint64_t>(st.st_ino);
-    t_recentStat.path = host;
-    t_recentStat.st = st;
-    t_recentStat.valid = true;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        fd = -1;
+        return false;
+    }
     return true;
 }
+
+} // namespace
+
+bool GetFileId(const std::wstring& winPath, CFileId& id, bool listedRegular)
+{
+    t_recentLook.Forget();
+    std::string& host = t_recentLook.path;
+    CPathNamespace& ns = CPathNamespace::Get();
+    struct stat& st = t_recentLook.st;
+    int fd = -1;
+    bool spelled = ns.Translate(winPath, host);
+    if (!(spelled && listedRegular && OpenListedFile(host, st, fd)) &&
+        !(spelled && stat(host.c_str(), &st) == 0)) {
+        spelled = false;
+        if (!(ns.Resolve(winPath, host) && stat(host.c_str(), &st) == 0))
+            return false;
+    }
+    id.dev = static_cast<std::uint64_t>(st.st_dev);
+    id.ino = static_cast<std::uint64_t>(st.st_ino);
+    id.changed = static_cast<std::uint64_t>(st.st_ctim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(st.st_ctim.tv_nsec);
+    t_recentLook.winPath.assign(winPath);
+    t_recentLook.spelled = spelled;
+    t_recentLook.fd = fd;
+    t_recentLook.valid = true;
+    return true;
+}
+
+void ForgetFileLook() { t_recentLook.Forget(); }
 
 CWinFile::CWinFile() = default;
 
@@ -447,7 +521,7 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
             return lock ? OpenLockedFile(at, access, wait, status, st) : OpenRegularFile(at, access, status, &st);
         };
         HRESULT hr = S_OK;
-        if (ns.Translate(winPath, host)) {
+        if (TranslateSpelled(winPath, host)) {
             fd = openAt(host, hr);
             if (fd < 0 && hr != HR_FILE_NOT_FOUND && hr != HR_PATH_NOT_FOUND)
                 return m_lastError = hr;

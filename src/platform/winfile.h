@@ -46,12 +46,29 @@ int OpenRegularFile(const std::string& hostPath, int flags, HRESULT& hr, struct 
 // The identity of the file a path names (symbolic links followed): two paths with the
 // same identity are the same file.  The look it takes also serves the next
 // OpenRegularFile of the same path (a run asks for the identity, then loads).
+//
+// `listedRegular`: the folder listing showed a regular file under this name, which is
+// then the look before the open.  The look is an open for reading that follows no
+// symbolic link and cannot block, then one at what was opened; the descriptor itself
+// is kept for the next OpenRegularFile of the path for reading, so a file a run
+// checks costs the calls of reading it and no more.  A name that has turned into a
+// symbolic link since the listing is looked at as any other.  ForgetFileLook closes
+// a descriptor no open took.
 struct CFileId {
     std::uint64_t dev = 0;
     std::uint64_t ino = 0;
-    bool operator<(const CFileId& o) const { return dev != o.dev ? dev < o.dev : ino < o.ino; }
+    // The inode's change time (ns): another program's save frees an inode number and
+    // the file system hands it to the next new file, which must not pass for the one
+    // seen before.
+    std::uint64_t changed = 0;
+    bool operator<(const CFileId& o) const
+    {
+        return dev != o.dev ? dev < o.dev : ino != o.ino ? ino < o.ino : changed < o.changed;
+    }
+    bool operator==(const CFileId& o) const { return dev == o.dev && ino == o.ino && changed == o.changed; }
 };
-bool GetFileId(const std::wstring& winPath, CFileId& id);
+bool GetFileId(const std::wstring& winPath, CFileId& id, bool listedRegular = false);
+void ForgetFileLook();
 
 // Raw file with the framework's open modes.  Exclusive sharing holds the locks of
 // platform/filelock.h while the file is open; opening an existing file that way

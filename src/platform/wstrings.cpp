@@ -1,6 +1,9 @@
 #include "platform/wstrings.h"
 
+#include <endian.h>
+
 #include <algorithm>
+#include <cstring>
 #include <cwctype>
 
 std::wstring Utf8ToWide(const std::string& s)
@@ -138,6 +141,21 @@ void AssignUtf16Le(std::wstring& out, const std::uint8_t* data, std::size_t unit
     wchar_t* d = out.data();
     // Up to the first surrogate (most strings hold none) every unit is a character.
     std::size_t i = 0;
+    // Four units at a time while none of them is a surrogate: a link's strings are
+    // decoded for every shortcut of a run.
+    for (; i + 4 <= units; i += 4) {
+        std::uint64_t four;
+        std::memcpy(&four, data + 2 * i, sizeof four);
+        four = le64toh(four);
+        // A lane is zero exactly where a unit is a surrogate (0xD800..0xDFFF).
+        const std::uint64_t lanes = (four & 0xF800F800F800F800ull) ^ 0xD800D800D800D800ull;
+        if ((lanes - 0x0001000100010001ull) & ~lanes & 0x8000800080008000ull)
+            break;
+        d[i] = static_cast<wchar_t>(four & 0xFFFF);
+        d[i + 1] = static_cast<wchar_t>((four >> 16) & 0xFFFF);
+        d[i + 2] = static_cast<wchar_t>((four >> 32) & 0xFFFF);
+        d[i + 3] = static_cast<wchar_t>(four >> 48);
+    }
     for (; i < units; ++i) {
         const std::uint32_t u = data[2 * i] | (data[2 * i + 1] << 8);
         if ((u & 0xF800) == 0xD800)

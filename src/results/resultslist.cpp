@@ -594,9 +594,9 @@ void CSearchListModel::ReportLine(CClipFile* file, std::wstring& line)
 {
     if (m_bAccepting)
         AddString(line);
-    ::ToPlainText(line);
     if (!file)
         return;
+    ::ToPlainText(line);
     // One write per line: a failure leaves out the whole line, never half of it or
     // its line end alone.
     try {

@@ -156,8 +156,8 @@ public:
     std::wstring BuildClipboardText() const;
     // Hands BuildClipboardText to the view; an empty list leaves the clipboard alone.
     void CopyToClipboard();
-    // Shows the line (while the list accepts lines), turns it into its plain form in
-    // place and appends it with CR LF to `file` when given.  A failed write is dropped:
+    // Shows the line (while the list accepts lines); when `file` is given, turns it
+    // into its plain form in place and appends it with CR LF to the file.  A failed write is dropped:
     // the line is missing from the file and reporting goes on.
     void ReportLine(CClipFile* file, std::wstring& line);
     void ToPlainText(std::wstring& line) const;

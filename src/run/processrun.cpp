@@ -1,7 +1,6 @@
 #include "run/processrun.h"
 
 #include <chrono>
-#include <set>
 
 #include "app/messagepump.h"
 #include "app/messages.h"
@@ -16,6 +15,7 @@
 #include "results/clipfile.h"
 #include "results/markup.h"
 #include "results/resultslist.h"
+#include "run/fileidset.h"
 #include "shortcut/processflags.h"
 #include "shortcut/searchreplace.h"
 #include "shortcut/shortcut.h"
@@ -149,6 +149,7 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
     const char* command = (flags & PF_REPLACE) ? "Replace: " : (flags & PF_MAKE_TRACKING) ? "Make tracking: " : "Make non-tracking: ";
     CJournalledRun journal(writing ? command + WideToUtf8(m_process.m_strPath) : std::string(), writing && !g_bDryRun);
     m_results.ResetContent();
+    m_nLines = 0;
     m_bIdle = 0;
 
     if (m_process.m_bShowProgress)
@@ -171,12 +172,8 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
     list.m_bAscending = 1;
     // While a large tree is walked the count of files found shows that the run is
     // working: in the progress window, or else in the label above the list.
-    std::chrono::steady_clock::time_point countTime;
-    auto countText = [this, &countTime](const std::wstring& text) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - countTime < kLabelInterval)
-            return;
-        countTime = now;
+    list.m_textInterval = kLabelInterval;
+    auto countText = [this](const std::wstring& text) {
         if (m_pProgress)
             m_pProgress->SetMessageLine(text);
         else
@@ -216,7 +213,7 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                 roots.push_back(host);
         }
         const CWriteFence fence(roots);
-        std::set<CFileId> seen;
+        CFileIdSet seen;
 
         const std::vector<std::wstring> ignoreList = IgnoreListFor(m_process, m_strIgnoreList);
         const long count = list.m_nFiles;
@@ -227,6 +224,10 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
             const std::wstring fileLineHead = LoadMessage(2100) + MARK_FILE;
             long labelPercent = -1;
             std::chrono::steady_clock::time_point labelTime;
+            // One shell-link shortcut, its texts and one line buffer serve every file,
+            // so that their memory is taken once per run, not once per file.
+            CShortcut linkShortcut;
+            std::wstring result, line;
             for (long i = 0; i < count; ++i) {
                 PumpMessages();
                 if (m_bIdle)
@@ -238,16 +239,22 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                     labelPercent = percent;
                     labelTime = now;
                 }
-                list.NextName(m_strCurrentFile);
+                bool listedRegular = false;
+                list.NextName(m_strCurrentFile, listedRegular);
                 if (m_pProgress) {
                     m_pProgress->SetFileText(m_strCurrentFile);
                     m_pProgress->SetPos(i);
                 }
 
-                if (CFileId id; GetFileId(m_strCurrentFile, id) && !seen.insert(id).second)
+                // The look that tells the file's identity opens it, for the load to
+                // take over; whatever the load leaves is closed with this file.
+                struct CLookEnd {
+                    ~CLookEnd() { ForgetFileLook(); }
+                } lookEnd;
+                if (CFileId id; GetFileId(m_strCurrentFile, id, listedRegular) && !seen.Insert(id))
                     continue;
 
-                std::wstring result;
+                result.clear();
                 const bool isUrl = IsInternetShortcut(m_strCurrentFile);
                 bool handled = false;
                 if (!isUrl && (flags & (PF_MAKE_NONTRACKING | PF_MAKE_TRACKING))) {
@@ -266,11 +273,14 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                 if (!handled) {
                     if (!isUrl && m_bIdle)
                         break;
-                    std::unique_ptr<CShortcut> shortcut;
-                    if (isUrl)
-                        shortcut = std::make_unique<CInternetShortcut>();
-                    else
-                        shortcut = std::make_unique<CShortcut>();
+                    std::unique_ptr<CShortcut> urlShortcut;
+                    CShortcut* shortcut = &linkShortcut;
+                    if (isUrl) {
+                        urlShortcut = std::make_unique<CInternetShortcut>();
+                        shortcut = urlShortcut.get();
+                    } else {
+                        linkShortcut.Clear();  // as a new one
+                    }
                     shortcut->m_ignoreList = ignoreList;
                     shortcut->m_bPrompt = m_process.m_bPrompt;
                     shortcut->m_nSearchFields = m_process.m_nSearchFields;
@@ -282,6 +292,14 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                         break;
                     }
                 }
+                // A save gives the file a new identity (a new inode, or a new change
+                // time when it is rewritten in place): its other names further on
+                // must find it seen all the same.
+                if (flags & (PF_REPLACE | PF_MAKE_NONTRACKING | PF_MAKE_TRACKING)) {
+                    ForgetFileLook();
+                    if (CFileId now; GetFileId(m_strCurrentFile, now))
+                        seen.Insert(now);
+                }
 
                 if (result.empty() && m_process.m_bShowAll) {
                     if (flags & (PF_REPLACE | PF_FIND))
@@ -292,8 +310,8 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                         result = LoadMessage(2211);
                 }
                 if (!result.empty()) {
-                    std::wstring fileLine = fileLineHead + m_strCurrentFile;
-                    m_results.ReportLine(output.get(), fileLine);
+                    line.assign(fileLineHead).append(m_strCurrentFile);
+                    Report(output.get(), line);
                     ++m_nReportedFiles;
                     std::size_t start = 0;
                     while (start <= result.size()) {
@@ -301,8 +319,8 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                         if (end == std::wstring::npos)
                             end = result.size();
                         if (end > start) {
-                            std::wstring part = result.substr(start, end - start);
-                            m_results.ReportLine(output.get(), part);
+                            line.assign(result, start, end - start);
+                            Report(output.get(), line);
                         }
                         start = end + 1;
                     }
@@ -311,9 +329,9 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
         }
 
         std::wstring summary = MARK_FILE + FormatMessageText(LoadMessage(2114), list.m_nFiles, list.m_nDirs);
-        if (m_results.GetCount() == 0)
+        if (m_nLines == 0)
             summary += LoadMessage(flags == PF_CHECK ? 2212 : 2213);
-        m_results.ReportLine(output.get(), summary);
+        Report(output.get(), summary);
 
         if (output) {
             const CFileException* failure = output->WriteFailure();
@@ -354,10 +372,16 @@ void CProcessRun::ReportUnsearched(const CFileList& list, CClipFile* output)
     for (const CUnsearchedFolder& folder : list.m_unsearched) {
         ++(folder.m_bStartPath ? m_nUnsearchedStarts : m_nUnsearchedFolders);
         std::wstring heading = head + folder.m_strPath;
-        m_results.ReportLine(output, heading);
+        Report(output, heading);
         std::wstring reason = SystemMessageLine(folder.m_hrReason);
-        m_results.ReportLine(output, reason);
+        Report(output, reason);
     }
+}
+
+void CProcessRun::Report(CClipFile* output, std::wstring& line)
+{
+    m_results.ReportLine(output, line);
+    ++m_nLines;
 }
 
 // Copies the next script entry into the options and shows it in the controls.

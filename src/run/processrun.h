@@ -61,9 +61,13 @@ public:
 
 private:
     void ReportUnsearched(const CFileList& list, CClipFile* output);
+    // Reports one line to the results (and the output file) and counts it: a list
+    // that keeps no lines (the console's) cannot be asked how many there were.
+    void Report(CClipFile* output, std::wstring& line);
     void StartScriptEntry();
     void ScriptStep();
 
     IRunHost& m_host;
     CSearchListModel& m_results;
+    long m_nLines = 0;  // lines reported by the current run
 };

@@ -13,9 +13,14 @@
 
 namespace {
 
-std::wstring Marked(const std::wstring& value)
+// Appends message `id` and `value` marked as found text: a broken shortcut's lines
+// are built in place, without a temporary string for each part.
+void AppendMarked(std::wstring& result, unsigned id, const std::wstring& value)
 {
-    return MARK_FOUND_BEGIN + value + MARK_FOUND_END;
+    result += LoadMessage(id);
+    result += MARK_FOUND_BEGIN;
+    result += value;
+    result += MARK_FOUND_END;
 }
 
 // The system's message texts end in CR LF; as a result line that would leave a
@@ -127,14 +132,14 @@ void CShortcut::Check(std::wstring& result, HRESULT targetStatus)
         return;
     }
     if ((m_nSearchFields & 1) && !PathExists(m_strTarget, true))
-        result += LoadMessage(2219) + Marked(m_strTarget);
+        AppendMarked(result, 2219, m_strTarget);
 
     if (m_nSearchFields & 4) {
         std::wstring& dir = m_strWorkDir;
         if (FAILED(m_pLink->GetWorkingDirectory(dir)))
             result += LoadMessage(2221);
         else if (!PathExists(dir, true))
-            result += LoadMessage(2220) + Marked(dir);
+            AppendMarked(result, 2220, dir);
     }
 
     // Only whether these can be read matters here; one buffer serves every file.
@@ -194,7 +199,7 @@ void CShortcut::CheckIcon(std::wstring& result)
         // No location of its own: what ReadIcon does with the shell's choice.
         if (ReadIcon()) {
             if (m_strIconLocation != L"*" && !PathExists(m_strIconLocation, false))
-                result += LoadMessage(2226) + Marked(m_strIconLocation);
+                AppendMarked(result, 2226, m_strIconLocation);
         } else if (m_strIconLocation != L"*") {
             result += LoadMessage(2227);
         }
@@ -214,7 +219,7 @@ void CShortcut::CheckIcon(std::wstring& result)
             return;
         m_strIconLocation = m_strTarget;
         m_nIconIndex = 0;
-        result += LoadMessage(2226) + Marked(m_strIconLocation);
+        AppendMarked(result, 2226, m_strIconLocation);
         return;
     }
     // The icon file is not there: the target takes its place when it has an icon.
@@ -229,5 +234,5 @@ void CShortcut::CheckIcon(std::wstring& result)
         }
     }
     if (m_strIconLocation != L"*" && !shownThere)
-        result += LoadMessage(2226) + Marked(m_strIconLocation);
+        AppendMarked(result, 2226, m_strIconLocation);
 }

@@ -1,9 +1,12 @@
 #include "enum/filelist.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -223,6 +226,38 @@ TEST_F(FileListTest, RunningCountGoesToTheTextWindow)
     list.Build(L"W:\\A", L"*.lnk", 1, [&](const std::wstring& t) { texts.push_back(t); });
     EXPECT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts.back(), L"Found 3 files in 3 directories");
+
+    // With an interval the count is formatted only when it is due: the first file's.
+    texts.clear();
+    list.m_textInterval = std::chrono::hours(1);
+    list.Build(L"W:\A", L"*.lnk", 1, [&](const std::wstring& t) { texts.push_back(t); });
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"Found 1 files in 1 directories"}));
+}
+
+// What the run is told of each path: whether the listing showed a regular file there.
+TEST_F(FileListTest, ListedKindGoesWithEachPath)
+{
+    ASSERT_EQ(0, symlink(tmp.HostPath("A/x.lnk").c_str(), tmp.HostPath("A/link.lnk").c_str()));
+    ASSERT_EQ(0, mkfifo(tmp.HostPath("A/pipe.lnk").c_str(), 0600));
+    for (int sortKey : {SORT_NONE, SORT_NAME}) {
+        list.m_nSortKey = sortKey;
+        ASSERT_EQ(list.Build(L"W:\A", L"*.lnk", 0), 3) << sortKey;
+        std::map<std::wstring, bool> kinds;
+        for (int i = 0; i < 3; ++i) {
+            std::wstring name;
+            bool regular = true;
+            list.NextName(name, regular);
+            kinds[name] = regular;
+        }
+        EXPECT_EQ(kinds, (std::map<std::wstring, bool>{
+                             {L"W:\\A\\x.lnk", true}, {L"W:\\A\\link.lnk", false}, {L"W:\\A\\pipe.lnk", false}}))
+            << sortKey;
+        std::wstring end;
+        bool regular = true;
+        list.NextName(end, regular);
+        EXPECT_TRUE(end.empty());
+        EXPECT_FALSE(regular);
+    }
 }
 
 TEST_F(FileListTest, BuildAgainStartsOver)

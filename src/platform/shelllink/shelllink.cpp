@@ -12,9 +12,15 @@ namespace {
 
 constexpr std::size_t kKeptReadBuffer = 256u << 10;
 
-bool EndsWithNoCase(const std::wstring& s, const std::wstring& suffix)
+bool EndsWithNoCase(const std::wstring& s, std::wstring_view suffix)
 {
-    return s.size() >= suffix.size() && EqualsNoCase(s.substr(s.size() - suffix.size()), suffix);
+    if (s.size() < suffix.size())
+        return false;
+    const wchar_t* tail = s.data() + (s.size() - suffix.size());
+    for (std::size_t i = 0; i < suffix.size(); ++i)
+        if (tail[i] != suffix[i] && UpperChar(tail[i]) != UpperChar(suffix[i]))
+            return false;
+    return true;
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// The console's results: every reported line goes to standard output in its plain
+// form as it is reported, and is not kept.  Nobody scrolls back through a console
+// runner's list, and a run over a million shortcuts reports millions of lines.
+#include <iosfwd>
+#include <string>
+
+#include "results/resultslist.h"
+
+class CConsoleResults : public CSearchListModel {
+public:
+    explicit CConsoleResults(std::ostream& out);
+
+    // Writes the line; returns its number in the run's output.
+    int AddString(const std::wstring& text) override;
+    // Lines written since the list was last emptied.
+    long Written() const { return m_nWritten; }
+    void ResetContent() override;
+
+private:
+    std::ostream& m_out;
+    std::wstring m_plain;  // one buffer for every line
+    long m_nWritten = 0;
+};
