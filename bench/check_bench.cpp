@@ -27,22 +27,10 @@
 #include "platform/winpath.h"
 #include "results/resultslist.h"
 #include "shortcut/processflags.h"
+#include "benchhost.h"
 #include "treegen.h"
 
 namespace {
-
-class CBenchHost : public IRunHost {
-public:
-    bool ReadControls(CProcessInfo&) override { return true; }
-    void WriteControls(const CProcessInfo&) override {}
-    void AddRecentPath(const std::wstring&) override {}
-    void SetPathText(const std::wstring&) override {}
-    void SetResultsLabel(const std::wstring&) override {}
-    void ShowMessage(const std::wstring&) override {}
-    void PostCommand(ERunCommand) override {}
-    EChangePathsResult ShowChangePaths(CChangePathsValues&) override { return EChangePathsResult::Cancel; }
-    EReplAnswer ConfirmReplace(const std::wstring&, const std::wstring&) override { return EReplAnswer::SkipThis; }
-};
 
 // The floor: what any checker must at least do — list every folder and read every file.
 long long Floor(const std::string& dir, long long& files)

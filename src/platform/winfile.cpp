@@ -51,16 +51,10 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
     return true;
 }
 
-} // namespace
-
-HRESULT ReadHostFile(const std::string& hostPath, std::vector<std::uint8_t>& data, std::size_t maxBytes)
+// Reads an open regular file to its end and closes it; more than maxBytes fails with
+// HR_INVALID_DATA.
+HRESULT ReadToEndAndClose(int fd, std::vector<std::uint8_t>& data, std::size_t maxBytes)
 {
-    data.clear();
-    HRESULT hr = S_OK;
-    struct stat st;
-    int fd = OpenRegularFile(hostPath, O_RDONLY, hr, &st);
-    if (fd < 0)
-        return hr;
     std::uint8_t buf[65536];
     for (;;) {
         ssize_t n = read(fd, buf, sizeof buf);
@@ -80,9 +74,25 @@ HRESULT ReadHostFile(const std::string& hostPath, std::vector<std::uint8_t>& dat
             return HR_INVALID_DATA;
         }
         data.insert(data.end(), buf, buf + n);
+        // A regular file returns less than asked only at its end.
+        if (static_cast<std::size_t>(n) < sizeof buf)
+            break;
     }
     close(fd);
     return S_OK;
+}
+
+} // namespace
+
+HRESULT ReadHostFile(const std::string& hostPath, std::vector<std::uint8_t>& data, std::size_t maxBytes)
+{
+    data.clear();
+    HRESULT hr = S_OK;
+    struct stat st;
+    int fd = OpenRegularFile(hostPath, O_RDONLY, hr, &st);
+    if (fd < 0)
+        return hr;
+    return ReadToEndAndClose(fd, data, maxBytes);
 }
 
 namespace {
@@ -150,31 +160,7 @@ HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& da
         return HR_INVALID_DATA;
     }
     // Read to the end rather than trusting the size: files may grow, and some report none.
-    std::uint8_t buf[65536];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            int err = errno;
-            close(fd);
-            data.clear();
-            return HResultFromErrno(err);
-        }
-        if (n == 0)
-            break;
-        if (data.size() + static_cast<std::size_t>(n) > maxBytes) {
-            close(fd);
-            data.clear();
-            return HR_INVALID_DATA;
-        }
-        data.insert(data.end(), buf, buf + n);
-        // A regular file returns less than asked only at its end.
-        if (static_cast<std::size_t>(n) < sizeof buf)
-            break;
-    }
-    close(fd);
-    return S_OK;
+    return ReadToEndAndClose(fd, data, maxBytes);
 }
 
 namespace {
