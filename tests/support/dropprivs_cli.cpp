@@ -29,6 +29,10 @@ namespace {
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             _exit(122);
     }
+    // Opened before the drop: the build may lie in a folder only its owner can enter
+    // (a fresh clone in a private temporary folder), and running the file needs no
+    // way through the folders once it is open.
+    const int programFd = open(program.c_str(), O_PATH | O_CLOEXEC);
     if (options.unprivileged) {
         // Group first: once the user id is gone, the group can no longer be changed.
         if (setgroups(0, nullptr) != 0 || setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0 ||
@@ -44,7 +48,10 @@ namespace {
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    if (programFd >= 0 && options.unprivileged)
+        execveat(programFd, "", argv.data(), environ, AT_EMPTY_PATH);
+    else
+        execv(program.c_str(), argv.data());
     _exit(127);
 }
 
