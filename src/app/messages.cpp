@@ -52,6 +52,17 @@ std::wstring LoadMessage(unsigned id)
     return text;
 }
 
+void AppendMessage(std::wstring& out, unsigned id)
+{
+    if (Translator()) {
+        out += LoadMessage(id);
+        return;
+    }
+    auto it = Table().find(id);
+    if (it != Table().end())
+        out += it->second;
+}
+
 void SetMessageTranslator(std::function<std::wstring(unsigned, const std::wstring&)> translator)
 {
     Translator() = std::move(translator);

@@ -8,6 +8,10 @@
 // empty when the id is unknown.
 std::wstring LoadMessage(unsigned id);
 
+// LoadMessage(id) appended to `out`: without a translator, straight from the table,
+// so a run that reports thousands of lines builds no string for each message.
+void AppendMessage(std::wstring& out, unsigned id);
+
 // The untranslated text of `id` (empty when unknown).
 std::wstring DefaultMessage(unsigned id);
 

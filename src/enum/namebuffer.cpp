@@ -1,5 +1,6 @@
 #include "enum/namebuffer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -22,15 +23,19 @@ bool CNameBuffer::Add(std::wstring_view dir, std::wstring_view name)
         // Grow by whole steps, as many as this path needs: one path longer than a
         // step must still fit.
         const std::int64_t steps = (needed - m_nCapacity + kGrowStep - 1) / kGrowStep;
-        const std::int64_t newCapacity = m_nCapacity + steps * kGrowStep;
+        std::int64_t newCapacity = m_nCapacity + steps * kGrowStep;
         if (newCapacity > m_nMaxCapacity)
             return false;
+        // Half as much again as the block holds, where the system grants it: the
+        // list of a big tree is then moved a few times while it grows, not once per
+        // step.  Nothing is written beyond the paths, so room not yet used costs no
+        // memory of its own.
+        const std::int64_t ample = (m_nCapacity + m_nCapacity / 2 + kGrowStep - 1) / kGrowStep * kGrowStep;
+        newCapacity = std::max(newCapacity, std::min(ample, m_nMaxCapacity / kGrowStep * kGrowStep));
         void* grown = std::realloc(m_pBuffer, static_cast<std::size_t>(newCapacity) * sizeof(wchar_t));
         if (!grown)
             return false;  // the old block is still valid and untouched
         m_pBuffer = static_cast<wchar_t*>(grown);
-        std::memset(m_pBuffer + m_nCapacity, 0,
-                    static_cast<std::size_t>(newCapacity - m_nCapacity) * sizeof(wchar_t));
         m_nCapacity = newCapacity;
     }
     wchar_t* at = m_pBuffer + m_nLength;

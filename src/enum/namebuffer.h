@@ -9,8 +9,8 @@
 
 class CNameBuffer {
 public:
-    // The block grows in steps of this many characters (more at once when one path
-    // would not fit in a single step).
+    // The block grows by whole steps of this many characters: half its size again, or
+    // as many steps as one path needs.
     static constexpr std::int64_t kGrowStep = 32000;
 
     CNameBuffer() = default;

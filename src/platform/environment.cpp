@@ -149,7 +149,7 @@ struct CRunCache {
         bool ok = false;
         bool changed = false;
     };
-    std::unordered_map<std::wstring, CExpansion> expansions;
+    std::unordered_map<std::wstring, CExpansion, CTextHash, std::equal_to<>> expansions;
 
     void Forget()
     {

@@ -49,11 +49,13 @@ int QuickLook(const std::wstring& p, bool& isDir)
 
 bool PathExists(const std::wstring& path, bool bFileOrDir)
 {
-    // Only a path with references needs a copy to expand them in.
-    std::wstring expanded;
+    // Only a path with references needs a copy to expand them in; a run asks about
+    // paths by the thousand, so the copy's buffer is kept for the next one.  Nothing
+    // below asks PathExists again, so one buffer per thread is enough.
+    thread_local std::wstring expanded;
     const bool hasRefs = path.find(L'%') != std::wstring::npos;
     if (hasRefs) {
-        expanded = path;
+        expanded.assign(path);
         ExpandEnvironmentRefs(expanded);
     }
     const std::wstring& p0 = hasRefs ? expanded : path;
@@ -62,28 +64,22 @@ bool PathExists(const std::wstring& path, bool bFileOrDir)
         const int quick = QuickLook(p0, isDir);
         if (quick >= 0)
             return quick == 1 && !isDir;
-    } else if (p0.size() >= 4) {
-        int quick;
-        if (p0.back() == L'\\') {
-            std::wstring q = p0;
-            q.pop_back();
-            quick = QuickLook(q, isDir);
-        } else {
-            quick = QuickLook(p0, isDir);
-        }
-        if (quick >= 0)
-            return quick == 1;
+        CFindFile finder;
+        CFindData data;
+        return finder.First(p0, data) && !(data.attributes & FILE_ATTRIBUTE_DIRECTORY_);
     }
-    std::wstring p = p0;
+    if (p0.size() < 4)
+        return true;  // empty, "C:", "C:\": taken as existing without a look
+    thread_local std::wstring trimmed;
+    const bool slash = p0.back() == L'\\';
+    if (slash)
+        trimmed.assign(p0, 0, p0.size() - 1);
+    const std::wstring& p = slash ? trimmed : p0;
+    const int quick = QuickLook(p, isDir);
+    if (quick >= 0)
+        return quick == 1;
     CFindFile finder;
     CFindData data;
-    if (!bFileOrDir)
-        return finder.First(p, data) && !(data.attributes & FILE_ATTRIBUTE_DIRECTORY_);
-
-    if (p.size() < 4)
-        return true;  // empty, "C:", "C:\": taken as existing without a look
-    if (p.back() == L'\\')
-        p.pop_back();
     if (finder.First(p, data))
         return true;
     // A directory search finds nothing for a root ("\\server\share" has no entry of

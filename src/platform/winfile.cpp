@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/filelock.h"
 #include "platform/fileidentity.h"
@@ -431,13 +432,60 @@ int OpenRegularFile(const std::string& hostPath, int flags, HRESULT& hr, struct 
 
 namespace {
 
+// The folder a run is reading files from, held open while the run stays in it: the
+// files of one folder come one after another, and opening each relative to its
+// folder spares the system a walk down the whole path for every file.
+struct CHeldFolder {
+    int depth = 0;        // runs under way; nothing is held outside one
+    std::string dir;      // host path of the folder held
+    int fd = -1;
+
+    void Release()
+    {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+        dir.clear();
+    }
+    ~CHeldFolder() { Release(); }
+};
+
+thread_local CHeldFolder t_heldFolder;
+
+// Opens `host` with `flags`: within a run, relative to its folder held open, else by
+// its whole path.  A name the held folder no longer has is looked up by its path
+// again, so a folder replaced meanwhile is found as the path names it now.
+int OpenInHeldFolder(const std::string& host, int flags)
+{
+    CHeldFolder& held = t_heldFolder;
+    const std::size_t slash = host.rfind('/');
+    if (held.depth == 0 || slash == std::string::npos || slash + 1 == host.size())
+        return open(host.c_str(), flags);
+    const std::string_view dir(host.data(), slash == 0 ? 1 : slash);
+    if (held.fd < 0 || held.dir != dir) {
+        held.Release();
+        held.dir.assign(dir);
+        held.fd = open(held.dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (held.fd < 0) {
+            held.dir.clear();
+            return open(host.c_str(), flags);
+        }
+    }
+    const int fd = openat(held.fd, host.c_str() + slash + 1, flags);
+    if (fd < 0 && errno == ENOENT) {
+        held.Release();
+        return open(host.c_str(), flags);
+    }
+    return fd;
+}
+
 // The open that is GetFileId's look at a name the listing showed as a regular file.
 // O_NOFOLLOW: a symbolic link put in its place since is not followed here (it may
 // lead to a device); O_NONBLOCK: a pipe put there cannot hold the open.  False when
 // the name holds no regular file now, or cannot be opened this way.
 bool OpenListedFile(const std::string& host, struct stat& st, int& fd)
 {
-    fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    fd = OpenInHeldFolder(host, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0)
         return false;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -475,6 +523,14 @@ bool GetFileId(const std::wstring& winPath, CFileId& id, bool listedRegular)
 }
 
 void ForgetFileLook() { t_recentLook.Forget(); }
+
+CFolderHoldScope::CFolderHoldScope() { ++t_heldFolder.depth; }
+
+CFolderHoldScope::~CFolderHoldScope()
+{
+    if (--t_heldFolder.depth == 0)
+        t_heldFolder.Release();
+}
 
 CWinFile::CWinFile() = default;
 

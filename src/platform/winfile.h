@@ -70,6 +70,17 @@ struct CFileId {
 bool GetFileId(const std::wstring& winPath, CFileId& id, bool listedRegular = false);
 void ForgetFileLook();
 
+// While one stands, GetFileId's look at a listed file opens it relative to its folder,
+// which stays open until the look moves to another folder or the last scope ends (a
+// folder held open cannot be unmounted: nothing is held between runs).
+class CFolderHoldScope {
+public:
+    CFolderHoldScope();
+    ~CFolderHoldScope();
+    CFolderHoldScope(const CFolderHoldScope&) = delete;
+    CFolderHoldScope& operator=(const CFolderHoldScope&) = delete;
+};
+
 // Raw file with the framework's open modes.  Exclusive sharing holds the locks of
 // platform/filelock.h while the file is open; opening an existing file that way
 // checks, once locked, that its name still names it.  With shareWait someone else's

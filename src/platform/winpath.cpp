@@ -235,7 +235,7 @@ struct CPathNamespace::Impl {
     // targets and folders again and again.
     mutable std::uint64_t generation = 0;
     mutable std::uint64_t answersGeneration = 0;
-    mutable std::unordered_map<std::wstring, signed char> answers;  // path -> 0, or 1 + d_type
+    mutable std::unordered_map<std::wstring, signed char, CTextHash, std::equal_to<>> answers;  // path -> 0, or 1 + d_type
     void Changed() const { ++generation; }
 
     ~Impl() { CloseWatches(); }
@@ -1097,23 +1097,27 @@ bool TranslatePlainDrivePath(const std::wstring& p, const std::string& root, std
     d = std::copy(root.begin(), root.end(), d);
     if (!slash)
         *d++ = '/';
-    std::size_t start = 3;
-    for (std::size_t i = 3; i <= n; ++i) {
-        const wchar_t c = i < n ? p[i] : L'\\';
+    // One pass: each character copied, each name checked as its end is reached.
+    std::size_t len = 0;     // characters of the current name so far
+    bool onlyDots = true;    // the current name is all dots (".", ".." are refused)
+    for (const wchar_t* s = p.data() + 3, *e = p.data() + n; s != e; ++s) {
+        const wchar_t c = *s;
         if (c == L'\\') {
-            const std::size_t len = i - start;
-            if (len == 0 || (len == 1 && p[start] == L'.') || (len == 2 && p[start] == L'.' && p[start + 1] == L'.'))
+            if (len == 0 || (onlyDots && len <= 2))
                 return false;
-            if (i < n)
-                *d++ = '/';
-            start = i + 1;
+            *d++ = '/';
+            len = 0;
+            onlyDots = true;
             continue;
         }
-        if (c == L'/' || c == L'\0' || static_cast<std::uint32_t>(c) >= 0x80)
+        // NUL, '/' and anything beyond ASCII take the general way.
+        if (static_cast<std::uint32_t>(c) - 1u >= 0x7Fu || c == L'/')
             return false;
+        onlyDots = onlyDots && c == L'.';
+        ++len;
         *d++ = static_cast<char>(c);
     }
-    return true;
+    return len != 0 && !(onlyDots && len <= 2);
 }
 
 } // namespace
@@ -1126,12 +1130,10 @@ bool CPathNamespace::Translate(const std::wstring& winPath, std::string& hostPat
         if (it == m_impl->drives.end())
             return false;
         // The common case, what the general way below gives for it without taking
-        // the path apart first.
-        std::string joined;
-        if (TranslatePlainDrivePath(winPath, it->second, joined)) {
-            hostPath = std::move(joined);
+        // the path apart first; written straight into the caller's buffer, which a
+        // run passes again and again.
+        if (TranslatePlainDrivePath(winPath, it->second, hostPath))
             return true;
-        }
     }
     CParsedPath p(m_impl->spareComps);
     std::string joined;

@@ -67,7 +67,8 @@ public:
     // The host path the Windows path names when every component is spelled as on
     // disk, without looking at the file system.  False only for an unmapped drive or
     // share.  Callers try it first and fall back to Resolve when it names nothing:
-    // the common case then costs no lookup of its own.
+    // the common case then costs no lookup of its own.  `hostPath` is undefined after
+    // false.
     bool Translate(const std::wstring& winPath, std::string& hostPath) const;
     // Like Resolve for the parent folder; the last component is kept as written when
     // no entry of that name exists (for creating files).  False when the parent is

@@ -265,3 +265,40 @@ std::wstring TrimWhite(const std::wstring& s)
         --e;
     return s.substr(b, e - b);
 }
+
+namespace {
+
+// The high and low halves of the 128-bit product, folded.
+inline std::uint64_t FoldedProduct(std::uint64_t a, std::uint64_t b)
+{
+    const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+    return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
+}
+
+inline std::uint64_t Load64(const unsigned char* p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+} // namespace
+
+std::size_t CTextHash::operator()(std::wstring_view s) const noexcept
+{
+    constexpr std::uint64_t k0 = 0xa0761d6478bd642full, k1 = 0xe7037ed1a0b428dbull, k2 = 0x8ebc6af09c88c6e3ull;
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    std::size_t left = s.size() * sizeof(wchar_t);
+    std::uint64_t h = k0 ^ left;
+    for (; left >= 16; p += 16, left -= 16)
+        h = FoldedProduct(Load64(p) ^ k1, Load64(p + 8) ^ h);
+    std::uint64_t a = 0, b = 0;
+    if (left >= 8) {
+        a = Load64(p);
+        p += 8;
+        left -= 8;
+    }
+    if (left > 0)
+        std::memcpy(&b, p, left);  // whole characters: 4 bytes
+    return static_cast<std::size_t>(FoldedProduct(FoldedProduct(a ^ k1, b ^ h) ^ k2, h ^ k0));
+}

@@ -45,3 +45,12 @@ std::size_t FindNoCase(const std::wstring& hay, const std::wstring& needle, std:
 bool StartsWithNoCase(const std::wstring& s, const std::wstring& prefix);
 
 std::wstring TrimWhite(const std::wstring& s);
+
+// The hash of the caches keyed by whole texts (paths repeat from shortcut to
+// shortcut, and hashing them byte by byte was much of a lookup's cost): sixteen bytes
+// a step.  Transparent, so that a view finds a string key without a copy; use with
+// std::equal_to<>.
+struct CTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::wstring_view s) const noexcept;
+};

@@ -214,6 +214,7 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
         }
         const CWriteFence fence(roots);
         CFileIdSet seen;
+        const CFolderHoldScope folders;
 
         const std::vector<std::wstring> ignoreList = IgnoreListFor(m_process, m_strIgnoreList);
         const long count = list.m_nFiles;

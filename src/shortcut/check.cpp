@@ -17,7 +17,7 @@ namespace {
 // are built in place, without a temporary string for each part.
 void AppendMarked(std::wstring& result, unsigned id, const std::wstring& value)
 {
-    result += LoadMessage(id);
+    AppendMessage(result, id);
     result += MARK_FOUND_BEGIN;
     result += value;
     result += MARK_FOUND_END;
@@ -137,7 +137,7 @@ void CShortcut::Check(std::wstring& result, HRESULT targetStatus)
     if (m_nSearchFields & 4) {
         std::wstring& dir = m_strWorkDir;
         if (FAILED(m_pLink->GetWorkingDirectory(dir)))
-            result += LoadMessage(2221);
+            AppendMessage(result, 2221);
         else if (!PathExists(dir, true))
             AppendMarked(result, 2220, dir);
     }
@@ -145,15 +145,15 @@ void CShortcut::Check(std::wstring& result, HRESULT targetStatus)
     // Only whether these can be read matters here; one buffer serves every file.
     thread_local std::wstring text;
     if (FAILED(m_pLink->GetDescription(text)))
-        result += LoadMessage(2222);
+        AppendMessage(result, 2222);
     if (FAILED(m_pLink->GetArguments(text)))
-        result += LoadMessage(2223);
+        AppendMessage(result, 2223);
     std::uint16_t hotkey = 0;
     if (FAILED(m_pLink->GetHotkey(hotkey)))
-        result += LoadMessage(2224);
+        AppendMessage(result, 2224);
     int show = 0;
     if (FAILED(m_pLink->GetShowCmd(show)))
-        result += LoadMessage(2225);
+        AppendMessage(result, 2225);
 
     // A missing icon alone never makes a shortcut broken: the icon is only looked
     // at when something else was already reported.
@@ -168,10 +168,10 @@ void CShortcut::Check(std::wstring& result, HRESULT targetStatus)
 // stands; anything else it does not find, or finds to be a folder, holds no icon.
 static bool IconMayHideFromExistenceTest(const std::wstring& path)
 {
-    std::wstring expanded;
+    thread_local std::wstring expanded;  // one buffer for every shortcut of a run
     const bool refs = path.find(L'%') != std::wstring::npos;
     if (refs) {
-        expanded = path;
+        expanded.assign(path);
         ExpandEnvironmentRefs(expanded);
     }
     const std::wstring& p = refs ? expanded : path;
@@ -193,7 +193,7 @@ void CShortcut::CheckIcon(std::wstring& result)
 {
     m_hLargeIcon.reset();
     m_hSmallIcon.reset();
-    std::wstring location;
+    thread_local std::wstring location;  // one buffer for every shortcut of a run
     int index = 0;
     if (!m_pLink || FAILED(m_pLink->GetIconLocation(location, index)) || location.empty()) {
         // No location of its own: what ReadIcon does with the shell's choice.
@@ -201,7 +201,7 @@ void CShortcut::CheckIcon(std::wstring& result)
             if (m_strIconLocation != L"*" && !PathExists(m_strIconLocation, false))
                 AppendMarked(result, 2226, m_strIconLocation);
         } else if (m_strIconLocation != L"*") {
-            result += LoadMessage(2227);
+            AppendMessage(result, 2227);
         }
         return;
     }

@@ -31,6 +31,7 @@ CShellLink::~CShellLink() = default;
 
 void CShellLink::Clear()
 {
+    m_targetMemo.valid = false;
     ReleaseLock();
     m_file->Reset();
     m_path.clear();
@@ -40,6 +41,7 @@ void CShellLink::Clear()
 
 HRESULT CShellLink::Remember(int slot, HRESULT hr)
 {
+    m_targetMemo.valid = false;  // every change of the target is remembered here
     m_hrPending[slot] = FAILED(hr) ? hr : S_OK;
     return hr;
 }
@@ -54,6 +56,7 @@ HRESULT CShellLink::PendingFailure() const
 
 HRESULT CShellLink::Load(const std::wstring& path, std::uint32_t mode)
 {
+    m_targetMemo.valid = false;
     std::vector<std::uint8_t>& data = m_bytes;
     ReleaseLock();
     HRESULT hr = S_OK;
@@ -86,6 +89,7 @@ HRESULT CShellLink::Load(const std::wstring& path, std::uint32_t mode)
 
 HRESULT CShellLink::LoadFromBytes(const std::uint8_t* data, std::size_t size)
 {
+    m_targetMemo.valid = false;
     HRESULT hr = m_file->Parse(data, size);
     if (FAILED(hr))
         m_file->Reset();
@@ -126,9 +130,19 @@ HRESULT CShellLink::Save(const std::wstring& path, bool remember)
 
 void CShellLink::ReleaseLock() { m_lock.reset(); }
 
+const std::wstring& CShellLink::TargetPath(std::uint32_t flags) const
+{
+    if (!m_targetMemo.valid || m_targetMemo.flags != flags) {
+        m_targetMemo.path = LinkTargetPath(*m_file, flags);
+        m_targetMemo.flags = flags;
+        m_targetMemo.valid = true;
+    }
+    return m_targetMemo.path;
+}
+
 HRESULT CShellLink::GetPath(std::wstring& out, std::uint32_t flags) const
 {
-    out = LinkTargetPath(*m_file, flags);
+    out = TargetPath(flags);
     // A link to a shell object (Control Panel, a library) has no file-system path.
     return out.empty() ? S_FALSE : S_OK;
 }
@@ -258,7 +272,7 @@ HRESULT CShellLink::GetIconLocationForExtract(std::uint32_t flags, std::wstring&
     if (!location.empty())
         return S_OK;
     index = 0;
-    std::wstring target = LinkTargetPath(*m_file, SLGP_UNCPRIORITY_);
+    const std::wstring& target = TargetPath(SLGP_UNCPRIORITY_);
     const bool isFolder = (m_file->header.fileAttributes & 0x10) != 0;
     if (!target.empty() && !isFolder) {
         for (const wchar_t* ext : {L".exe", L".dll", L".ico", L".cpl", L".ocx"}) {

@@ -101,6 +101,15 @@ private:
     HRESULT SetText(int which, int slot, const std::wstring& value);
     HRESULT Remember(int slot, HRESULT hr);
     HRESULT PendingFailure() const;
+    // The target path as GetPath gives it, worked out once per loaded link: a check
+    // asks for it again for the icon.  Forgotten by every load and every change.
+    const std::wstring& TargetPath(std::uint32_t flags) const;
+    struct CTargetMemo {
+        std::wstring path;
+        std::uint32_t flags = 0;
+        bool valid = false;
+    };
+    mutable CTargetMemo m_targetMemo;
 
     // The link as parsed.  An object loaded again and again (one per file of a run)
     // keeps the memory of its buffers from one file to the next.
