@@ -5,7 +5,8 @@
 // unknown servers), checked with the default drive table; and "ours", links written
 // by our own codec onto a mapped drive.
 //
-//   check_bench [--cold] [--real|--ours] [N ...]      (default: both trees, 20000 100000)
+//   check_bench [--cold] [--real|--ours] [--passes P] [N ...]
+//                                   (default: both trees, 20000 100000, 5 passes)
 //
 // --cold drops the page cache before every timed pass (needs root); without it the
 // tree is read once first and every pass finds it cached.
@@ -15,6 +16,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -125,9 +127,15 @@ int main(int argc, char** argv)
 {
     std::vector<int> sizes;
     bool cold = false, real = true, ours = true;
+    // Timed passes of each, best kept: on a shared virtual machine a single pass may
+    // meet a neighbour's burst, and more passes give both sides the same chance of a
+    // quiet one.
+    int passes = 5;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--cold")
+        if (a == "--passes" && i + 1 < argc)
+            passes = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--cold")
             cold = true;
         else if (a == "--real")
             ours = false;
@@ -177,12 +185,12 @@ int main(int argc, char** argv)
                 }
                 path = L"B:\\links\\";
             }
-            // Best of three of each, alternating so neither profits from the other's
+            // Best of `passes` of each, alternating so neither profits from the other's
             // order; warm: the tree is read once first.
             if (!cold)
                 TimeFloor(root);
             CResult floor, check;
-            for (int k = 0; k < 3; ++k) {
+            for (int k = 0; k < passes; ++k) {
                 if (cold)
                     DropCaches();
                 CResult f = TimeFloor(root);

@@ -153,6 +153,19 @@ std::string WideToAnsi(const std::wstring& text)
     return out;
 }
 
+void AssignAnsi(std::wstring& out, std::string_view bytes)
+{
+    if (!State().plain1252.load(std::memory_order_acquire)) {
+        out = AnsiToWide(bytes);
+        return;
+    }
+    out.resize(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        out[i] = (b >= 0x80 && b <= 0x9F) ? static_cast<wchar_t>(kCp1252High[b - 0x80]) : static_cast<wchar_t>(b);
+    }
+}
+
 std::wstring AnsiToWide(std::string_view bytes)
 {
     CCodePageState& st = State();

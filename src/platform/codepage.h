@@ -6,5 +6,7 @@
 
 std::string WideToAnsi(const std::wstring& text);
 std::wstring AnsiToWide(std::string_view bytes);
+// AnsiToWide into `out`, whose buffer is reused.
+void AssignAnsi(std::wstring& out, std::string_view bytes);
 void SetAnsiCodePage(int codePage);  // 1252, or any code page iconv knows as CP<n>
 int GetAnsiCodePage();

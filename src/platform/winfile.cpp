@@ -53,12 +53,17 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
 }
 
 // Reads an open regular file to its end and closes it; more than maxBytes fails with
-// HR_INVALID_DATA.
-HRESULT ReadToEndAndClose(int fd, std::vector<std::uint8_t>& data, std::size_t maxBytes)
+// HR_INVALID_DATA.  The bytes go straight into `data`, sized from `sizeHint` (the
+// size the file had when looked at) plus one, so that a file that has not grown is
+// read by one call that comes back short: a regular file returns less than asked
+// only at its end.
+HRESULT ReadToEndAndClose(int fd, std::vector<std::uint8_t>& data, std::size_t maxBytes, std::size_t sizeHint)
 {
-    std::uint8_t buf[65536];
+    std::size_t have = 0;
+    std::size_t ask = std::min(sizeHint, maxBytes) + 1;
     for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
+        data.resize(have + ask);
+        ssize_t n = read(fd, data.data() + have, ask);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -67,18 +72,17 @@ HRESULT ReadToEndAndClose(int fd, std::vector<std::uint8_t>& data, std::size_t m
             data.clear();
             return HResultFromErrno(err);
         }
-        if (n == 0)
-            break;
-        if (data.size() + static_cast<std::size_t>(n) > maxBytes) {
+        have += static_cast<std::size_t>(n);
+        if (have > maxBytes) {
             close(fd);
             data.clear();
             return HR_INVALID_DATA;
         }
-        data.insert(data.end(), buf, buf + n);
-        // A regular file returns less than asked only at its end.
-        if (static_cast<std::size_t>(n) < sizeof buf)
+        if (static_cast<std::size_t>(n) < ask)
             break;
+        ask = std::min<std::size_t>(std::max<std::size_t>(have, 65536), maxBytes + 1 - have);
     }
+    data.resize(have);
     close(fd);
     return S_OK;
 }
@@ -93,7 +97,7 @@ HRESULT ReadHostFile(const std::string& hostPath, std::vector<std::uint8_t>& dat
     int fd = OpenRegularFile(hostPath, O_RDONLY, hr, &st);
     if (fd < 0)
         return hr;
-    return ReadToEndAndClose(fd, data, maxBytes);
+    return ReadToEndAndClose(fd, data, maxBytes, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
 }
 
 namespace {
@@ -144,7 +148,7 @@ bool TranslateSpelled(const std::wstring& winPath, std::string& host)
 HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& data, std::size_t maxBytes)
 {
     data.clear();
-    std::string host;
+    thread_local std::string host;  // a run reads thousands of files: one buffer
     CPathNamespace& ns = CPathNamespace::Get();
     struct stat st;
     HRESULT hr = S_OK;
@@ -161,7 +165,7 @@ HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& da
         return HR_INVALID_DATA;
     }
     // Read to the end rather than trusting the size: files may grow, and some report none.
-    return ReadToEndAndClose(fd, data, maxBytes);
+    return ReadToEndAndClose(fd, data, maxBytes, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
 }
 
 namespace {

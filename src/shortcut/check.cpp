@@ -40,9 +40,9 @@ std::wstring LoadFailureText(HRESULT hr)
 }
 
 // A run gives every file a shortcut object of its own, which loads the file into a
-// link object.  The link object of one file is cleared and handed to the next, so a
-// run over many files reuses its buffers (file bytes, ID list, strings) instead of
-// allocating them again for every file.
+// link object.  The link object of one file is handed to the next, whose load replaces
+// all it held, so a run over many files reuses its buffers (file bytes, ID list,
+// strings, extra blocks) instead of allocating them again for every file.
 std::unique_ptr<CShellLink>& SpareLink()
 {
     thread_local std::unique_ptr<CShellLink> spare;
@@ -54,7 +54,6 @@ std::unique_ptr<CShellLink> TakeLink()
     std::unique_ptr<CShellLink> link = std::move(SpareLink());
     if (!link)
         return std::make_unique<CShellLink>();
-    link->Clear();
     return link;
 }
 

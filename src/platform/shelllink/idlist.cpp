@@ -233,18 +233,23 @@ bool SplitIdList(const std::vector<std::uint8_t>& idList, std::vector<std::vecto
 
 bool DecodeIdListPath(const std::vector<std::uint8_t>& idList, std::wstring& path)
 {
-    std::vector<std::vector<std::uint8_t>> items;
-    if (!SplitIdList(idList, items))
+    // The items are read where they stand: every Check decodes the ID list of each
+    // link that has no LinkInfo path.
+    if (!IsWholeIdList(idList.data(), idList.size()))
         return false;
     std::wstring out;
-    for (const auto& bytes : items) {
-        CByteView item(bytes);
+    for (std::size_t pos = 0;;) {
+        const std::size_t size = U16(idList.data() + pos);
+        if (size == 0)
+            break;
+        const CByteView item(idList.data() + pos, size);
+        pos += size;
         std::uint8_t type = 0;
         item.Get8(2, type);
         if (type == 0x1F) {
             if (!item.Has(4, 16))
                 return false;
-            const std::uint8_t* guid = bytes.data() + 4;
+            const std::uint8_t* guid = item.Data() + 4;
             if (std::memcmp(guid, kMyComputer, 16) != 0 && std::memcmp(guid, kNetworkPlaces, 16) != 0 &&
                 std::memcmp(guid, kNetwork, 16) != 0)
                 return false;

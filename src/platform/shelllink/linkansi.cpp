@@ -4,6 +4,8 @@
 
 std::wstring LinkAnsiToWide(std::string_view bytes) { return AnsiToWide(bytes); }
 
+void LinkAssignAnsi(std::wstring& out, std::string_view bytes) { AssignAnsi(out, bytes); }
+
 std::string LinkWideToAnsi(const std::wstring& text) { return WideToAnsi(text); }
 
 bool LinkFitsAnsi(const std::wstring& text)

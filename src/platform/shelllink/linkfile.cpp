@@ -114,7 +114,15 @@ HRESULT CLinkFile::Parse(const std::uint8_t* data, std::size_t size)
         s.value.clear();
         s.raw.clear();
     }
-    blocks.clear();
+    // The blocks of the link loaded before are filled again rather than freed: a
+    // run loads thousands of links into one object.  Whatever this parse does not
+    // fill is dropped when it returns, however it returns.
+    std::size_t usedBlocks = 0;
+    struct CDropUnused {
+        std::vector<CExtraBlock>& blocks;
+        const std::size_t& used;
+        ~CDropUnused() { blocks.resize(used); }
+    } dropUnused{blocks, usedBlocks};
     tail.clear();
     damagedExtraData = false;
     const std::uint8_t* p = data;
@@ -173,7 +181,7 @@ HRESULT CLinkFile::Parse(const std::uint8_t* data, std::size_t size)
         if (unicode)
             AssignUtf16Le(s.value, data + pos + 2, count);
         else
-            s.value = LinkAnsiToWide(std::string_view(reinterpret_cast<const char*>(data + pos + 2), bytes));
+            LinkAssignAnsi(s.value, std::string_view(reinterpret_cast<const char*>(data + pos + 2), bytes));
         if (const std::size_t nul = s.value.find(L'\0'); nul != std::wstring::npos)
             s.value.resize(nul);
         pos += 2 + bytes;
@@ -196,7 +204,13 @@ HRESULT CLinkFile::Parse(const std::uint8_t* data, std::size_t size)
             tail.assign({0, 0, 0, 0});
             return S_OK;
         }
-        blocks.push_back({signature, in.Copy(pos, blockSize)});
+        if (usedBlocks < blocks.size()) {
+            blocks[usedBlocks].signature = signature;
+            blocks[usedBlocks].raw.assign(data + pos, data + pos + blockSize);
+        } else {
+            blocks.push_back({signature, in.Copy(pos, blockSize)});
+        }
+        ++usedBlocks;
         pos += blockSize;
     }
     return S_OK;

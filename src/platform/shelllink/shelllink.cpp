@@ -59,6 +59,9 @@ HRESULT CShellLink::Load(const std::wstring& path, std::uint32_t mode)
     m_targetMemo.valid = false;
     std::vector<std::uint8_t>& data = m_bytes;
     ReleaseLock();
+    m_path.clear();
+    for (HRESULT& pending : m_hrPending)
+        pending = S_OK;
     HRESULT hr = S_OK;
     if (mode == STGM_READ_) {
         hr = ReadWholeFile(path, data, kMaxLinkFileSize);

@@ -54,7 +54,8 @@ public:
     // IPersistFile.  A load with exclusive sharing (STGM_READ_EXCLUSIVE_,
     // STGM_READWRITE_EXCLUSIVE_) keeps the file locked until it is saved back, loaded
     // again, cleared or released, so no other writer changes it in between; a load in
-    // plain read mode takes no lock.
+    // plain read mode takes no lock.  Whatever the object held before is replaced, as
+    // if it had been cleared first (a failed load leaves an empty link).
     HRESULT Load(const std::wstring& path, std::uint32_t mode);
     HRESULT Save(const std::wstring& path, bool remember);
     // Lets go of the lock an exclusive load took.
