@@ -146,4 +146,60 @@ TEST_F(FileLookTest, AKeptDescriptorServesOnlyAReadOfItsOwnPath)
     EXPECT_EQ(OpenDescriptors(), before);
 }
 
+std::string ReadBack(const std::wstring& path)
+{
+    std::vector<std::uint8_t> data;
+    if (ReadWholeFile(path, data) != S_OK)
+        return "(unreadable)";
+    return std::string(data.begin(), data.end());
+}
+
+// Within a run the files of a folder are opened relative to that folder, held open
+// while the run stays in it.  A name the held folder has not (the folder was moved
+// away and another put in its place) is found where its path leads now, and nothing
+// is held once the run is over: a folder held open could not be unmounted.
+TEST_F(FileLookTest, ARunOpensFilesThroughTheirFolderAndHoldsNothingAfterwards)
+{
+    tmp.MakeDir("one");
+    tmp.MakeDir("two");
+    tmp.WriteFile("one/a.lnk", "one a");
+    tmp.WriteFile("two/a.lnk", "two a");
+    const int before = OpenDescriptors();
+    {
+        const CFolderHoldScope run;
+        CFileId id;
+        for (const wchar_t* name : {L"one\\a.lnk", L"two\\a.lnk", L"one\\a.lnk", L"a.lnk"}) {
+            ASSERT_TRUE(GetFileId(root + name, id, true)) << name;
+            std::string expected = name[0] == L'o' ? "one a" : name[0] == L't' ? "two a" : "contents of a";
+            EXPECT_EQ(ReadBack(root + name), expected) << name;
+        }
+        EXPECT_EQ(OpenDescriptors(), before + 1);  // the last folder, held
+        ASSERT_TRUE(GetFileId(root + L"one\\a.lnk", id, true));
+        ForgetFileLook();
+        // "one" moves away; a new "one" holds a file the old one never had.
+        ASSERT_EQ(0, rename(tmp.HostPath("one").c_str(), tmp.HostPath("old").c_str()));
+        tmp.MakeDir("one");
+        tmp.WriteFile("one/b.lnk", "new b");
+        ASSERT_TRUE(GetFileId(root + L"one\\b.lnk", id, true));
+        struct stat st {};
+        ASSERT_EQ(0, stat(tmp.HostPath("one/b.lnk").c_str(), &st));
+        EXPECT_EQ(id.ino, static_cast<std::uint64_t>(st.st_ino));
+        EXPECT_EQ(ReadBack(root + L"one\\b.lnk"), "new b");
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// The look's size is only where reading starts: a file that grew since is read whole.
+TEST_F(FileLookTest, AFileThatGrewAfterTheLookIsReadWhole)
+{
+    const std::string tail(100000, 'x');
+    CFileId id;
+    ASSERT_TRUE(GetFileId(root + L"a.lnk", id, true));
+    tmp.WriteFile("a.lnk", "contents of a" + tail);
+    EXPECT_EQ(ReadBack(root + L"a.lnk"), "contents of a" + tail);
+    ASSERT_TRUE(GetFileId(root + L"b.lnk", id, true));
+    tmp.WriteFile("b.lnk", "");
+    EXPECT_EQ(ReadBack(root + L"b.lnk"), "");
+}
+
 } // namespace
