@@ -27,11 +27,22 @@ std::size_t CFileIdSet::SlotOf(const CFileId& id) const
     return i;
 }
 
-void CFileIdSet::Grow()
+void CFileIdSet::Reserve(std::size_t count)
+{
+    std::size_t slots = m_slots.empty() ? 1024 : m_slots.size();
+    while (slots < 2 * (count + 1))
+        slots *= 2;
+    if (slots > m_slots.size())
+        Rehash(slots);
+}
+
+void CFileIdSet::Grow() { Rehash(m_slots.empty() ? 1024 : m_slots.size() * 2); }
+
+void CFileIdSet::Rehash(std::size_t slots)
 {
     std::vector<CFileId> old;
     old.swap(m_slots);
-    m_slots.assign(old.empty() ? 1024 : old.size() * 2, CFileId{});
+    m_slots.assign(slots, CFileId{});
     for (const CFileId& id : old)
         if (!IsEmpty(id))
             m_slots[SlotOf(id)] = id;

@@ -12,11 +12,14 @@ class CFileIdSet {
 public:
     // True when `id` was not in the set (it is now).
     bool Insert(const CFileId& id);
+    // Room for `count` identities without growing (a run knows its files' count).
+    void Reserve(std::size_t count);
     std::size_t Size() const { return m_nSize + (m_bHasZero ? 1 : 0); }
     void Clear();
 
 private:
     void Grow();
+    void Rehash(std::size_t slots);  // a power of two
     std::size_t SlotOf(const CFileId& id) const;
 
     // A slot holding dev 0 and ino 0 is empty; that identity itself is a flag.

@@ -218,6 +218,7 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
 
         const std::vector<std::wstring> ignoreList = IgnoreListFor(m_process, m_strIgnoreList);
         const long count = list.m_nFiles;
+        seen.Reserve(static_cast<std::size_t>(std::max(count, 0L)));
         if (count > 0) {
             if (m_pProgress)
                 m_pProgress->SetText(2305, count);
