@@ -110,6 +110,19 @@ CCodePageState& State()
 
 } // namespace
 
+void AppendAnsi(std::string& out, const std::wstring& text)
+{
+    if (State().plain1252.load(std::memory_order_acquire)) {
+        const std::size_t at = out.size();
+        out.resize(at + text.size());
+        char* d = out.data() + at;
+        for (wchar_t c : text)
+            *d++ = WideTo1252(c);
+        return;
+    }
+    out += WideToAnsi(text);
+}
+
 std::string WideToAnsi(const std::wstring& text)
 {
     CCodePageState& st = State();

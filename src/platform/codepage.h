@@ -5,6 +5,8 @@
 #include <string_view>
 
 std::string WideToAnsi(const std::wstring& text);
+// WideToAnsi(text) appended to `out`.
+void AppendAnsi(std::string& out, const std::wstring& text);
 std::wstring AnsiToWide(std::string_view bytes);
 // AnsiToWide into `out`, whose buffer is reused.
 void AssignAnsi(std::wstring& out, std::string_view bytes);

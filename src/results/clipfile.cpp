@@ -196,6 +196,8 @@ CClipFile::~CClipFile()
 
 void CClipFile::Close()
 {
+    // What is held back goes to the file first; a failure stays in WriteFailure.
+    Flush();
     if (m_file.IsOpen())
         m_file.Close();
     if (m_strTempFile.empty())
@@ -213,6 +215,13 @@ void CClipFile::Close()
     DeleteWinFile(temp, false);
 }
 
+namespace {
+
+// Held-back texts are written once they reach this size.
+constexpr std::size_t kWriteBlock = 64 * 1024;
+
+} // namespace
+
 void CClipFile::Write(const void* data, std::size_t size)
 {
     if (!m_file.IsOpen())
@@ -221,20 +230,64 @@ void CClipFile::Write(const void* data, std::size_t size)
         return;
     if (m_pFailure)
         throw *m_pFailure;
-    if (!m_file.Write(data, size)) {
-        m_pFailure = std::make_unique<CFileException>(
-            CFileException::FromStatus(FAILED(m_file.LastError()) ? m_file.LastError() : E_FAIL, m_file.Path()));
-        // A full disk may have taken part of the text: cut it off, so that the file
-        // never ends in half a line.
-        m_file.SetLength(m_nLength);
-        m_file.Seek(m_nLength);
+    m_pending.append(static_cast<const char*>(data), size);
+    EndText();
+}
+
+void CClipFile::EndText()
+{
+    m_pendingEnds.push_back(m_pending.size());
+    if (m_pending.size() >= kWriteBlock && !Flush())
         throw *m_pFailure;
+}
+
+bool CClipFile::Flush()
+{
+    if (m_pFailure || m_pending.empty() || !m_file.IsOpen()) {
+        m_pending.clear();
+        m_pendingEnds.clear();
+        return !m_pFailure;
     }
-    m_nLength += static_cast<long long>(size);
+    if (m_file.Write(m_pending.data(), m_pending.size())) {
+        m_nLength += static_cast<long long>(m_pending.size());
+        m_pending.clear();
+        m_pendingEnds.clear();
+        return true;
+    }
+    const HRESULT error = m_file.LastError();
+    // The texts that reached the file whole stay; of the rest not a byte may (a full
+    // disk may have taken part of one): the file never ends in half a line.
+    const long long at = m_file.Tell();
+    const std::size_t written = at > m_nLength ? static_cast<std::size_t>(at - m_nLength) : 0;
+    std::size_t keep = 0;
+    for (std::size_t end : m_pendingEnds) {
+        if (end > written)
+            break;
+        keep = end;
+    }
+    m_nLength += static_cast<long long>(keep);
+    m_file.SetLength(m_nLength);
+    m_file.Seek(m_nLength);
+    m_pFailure = std::make_unique<CFileException>(
+        CFileException::FromStatus(FAILED(error) ? error : E_FAIL, m_file.Path()));
+    m_pending.clear();
+    m_pendingEnds.clear();
+    return false;
 }
 
 void CClipFile::WriteText(const std::wstring& text)
 {
     std::string bytes = WideToAnsi(text);
     Write(bytes.data(), bytes.size());
+}
+
+void CClipFile::WriteLine(const std::wstring& text)
+{
+    if (!m_file.IsOpen())
+        throw CFileException(CFileException::genericException, 6, m_file.Path());
+    if (m_pFailure)
+        throw *m_pFailure;
+    AppendAnsi(m_pending, text);
+    m_pending += "\r\n";
+    EndText();
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/hresult.h"
 #include "platform/winfile.h"
@@ -86,11 +87,24 @@ public:
     // CFileException when the write fails.  A failed write leaves nothing of its text
     // in the file, and every later write fails the same way: the file ends with the
     // last whole text that reached it.
+    //
+    // Texts are held back and reach the file in blocks (a run reports millions of
+    // lines), so a failure may show at a later write than the one whose text did not
+    // fit, or only at Flush; it is the same failure, and the file still ends with the
+    // last whole text that reached it.
     void WriteText(const std::wstring& text);
+    // WriteText(text + "\r\n") without the copy.
+    void WriteLine(const std::wstring& text);
     void Write(const void* data, std::size_t size);
     bool IsOpen() const { return m_file.IsOpen(); }
-    // The first write failure, or null.
-    const CFileException* WriteFailure() const { return m_pFailure.get(); }
+    // Writes what is held back; false when that (or an earlier write) failed.
+    bool Flush();
+    // The first write failure, or null, once what is held back has been written.
+    const CFileException* WriteFailure()
+    {
+        Flush();
+        return m_pFailure.get();
+    }
 
     // While a destination word is open: the temporary file behind it; else empty.
     std::wstring m_strTempFile;
@@ -98,9 +112,14 @@ public:
     int m_bPrint = 0;
 
 private:
+    // What was just added to m_pending ends one whole text; a block's worth is written.
+    void EndText();
+
     CWinFile m_file;
     long long m_nLength = 0;  // bytes in the file after the last whole write
     std::unique_ptr<CFileException> m_pFailure;
+    std::string m_pending;                  // texts not yet written, one after another
+    std::vector<std::size_t> m_pendingEnds; // where each of them ends in m_pending
 };
 
 // The destination a name selects.  The words match in any letter case, in English or

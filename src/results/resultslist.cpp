@@ -597,10 +597,10 @@ void CSearchListModel::ReportLine(CClipFile* file, std::wstring& line)
     if (!file)
         return;
     ::ToPlainText(line);
-    // One write per line: a failure leaves out the whole line, never half of it or
+    // One text per line: a failure leaves out the whole line, never half of it or
     // its line end alone.
     try {
-        file->WriteText(line + L"\r\n");
+        file->WriteLine(line);
     } catch (const CFileException&) {
         // Reporting goes on without this line in the file.
     }

@@ -311,6 +311,34 @@ TEST_F(ClipFileTest, WriteFailureLeavesNoHalfLineAndTheLineStaysInTheList)
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "1234\r\n");
 }
 
+// Lines reach the file in blocks: when a block does not fit, the lines of it that
+// did reach the file whole stay, and the file still ends with a whole line, whether
+// the limit falls in the first block or in a later one.
+TEST_F(ClipFileTest, ABlockThatDoesNotFitKeepsItsWholeLinesOnly)
+{
+    for (const rlim_t limit : {rlim_t{1000}, rlim_t{200000}}) {
+        SCOPED_TRACE(limit);
+        const std::wstring name = L"block" + std::to_wstring(limit) + L".txt";
+        CClipFile file(root + name, 0);
+        {
+            CFileSizeLimit sizeLimit(limit);
+            ASSERT_TRUE(sizeLimit.Ok());
+            for (int i = 0; i < 20000; ++i) {
+                std::wstring line = L"line " + std::to_wstring(100000 + i);  // 11 bytes, 13 with CR LF
+                list.ReportLine(&file, line);
+            }
+            ASSERT_NE(file.WriteFailure(), nullptr);
+            EXPECT_EQ(file.WriteFailure()->m_cause, CFileException::diskFull);
+        }
+        file.Close();
+        const auto bytes = tmp.ReadFile(WideToUtf8(name));
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_EQ(text.size(), limit / 13 * 13);
+        for (std::size_t at = 0; at < text.size(); at += 13)
+            ASSERT_EQ(text.substr(at, 13), "line " + std::to_string(100000 + at / 13) + "\r\n") << at;
+    }
+}
+
 TEST_F(ClipFileTest, WhatIsNotARegularFileIsRefusedWithoutWaiting)
 {
     ASSERT_EQ(mkfifo(tmp.HostPath("fifo.txt").c_str(), 0644), 0);
