@@ -128,6 +128,11 @@ int main(int argc, char** argv)
     wxTheApp->CallAfter([&rc, lines] {
         auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(900, 700));
         auto* list = new CSearchListBox(frame, wxID_ANY);
+        int paints = 0;
+        list->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+            ++paints;
+            event.Skip();
+        });
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(list, 1, wxEXPAND);
         frame->SetSizer(sizer);
@@ -136,13 +141,20 @@ int main(int argc, char** argv)
         list->SetTree(true, false);
         list->SetupItemMetrics();
         list->SetFocus();
-        Flush();
-
-        int paints = 0;
-        list->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
-            ++paints;
-            event.Skip();
-        });
+        // A user starts a run from a window that is long on the screen: the display
+        // server's first expose and the first paint (fonts, theme) come before the
+        // run here too, not in the middle of its first turns.
+        const auto settleUntil = Clock::now() + std::chrono::seconds(3);
+        for (auto quietSince = Clock::now(); Clock::now() < settleUntil;) {
+            const bool pending = wxTheApp->Pending();
+            Flush();
+            if (pending || paints == 0)
+                quietSince = Clock::now();
+            else if (Clock::now() - quietSince >= std::chrono::milliseconds(300))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        paints = 0;
         const double before = PeakMb();
         InstallGuiMessagePump();
         CPoker poker(frame);
