@@ -32,6 +32,25 @@ char WideTo1252(wchar_t c)
     return '?';
 }
 
+// Windows-1252 into `out` (its buffer reused) and out of it, appended.
+void Assign1252(std::wstring& out, std::string_view bytes)
+{
+    out.resize(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        out[i] = (b >= 0x80 && b <= 0x9F) ? static_cast<wchar_t>(kCp1252High[b - 0x80]) : static_cast<wchar_t>(b);
+    }
+}
+
+void Append1252(std::string& out, const std::wstring& text)
+{
+    const std::size_t at = out.size();
+    out.resize(at + text.size());
+    char* d = out.data() + at;
+    for (wchar_t c : text)
+        *d++ = WideTo1252(c);
+}
+
 std::string IconvName(int codePage)
 {
     switch (codePage) {
@@ -113,11 +132,7 @@ CCodePageState& State()
 void AppendAnsi(std::string& out, const std::wstring& text)
 {
     if (State().plain1252.load(std::memory_order_acquire)) {
-        const std::size_t at = out.size();
-        out.resize(at + text.size());
-        char* d = out.data() + at;
-        for (wchar_t c : text)
-            *d++ = WideTo1252(c);
+        Append1252(out, text);
         return;
     }
     out += WideToAnsi(text);
@@ -130,9 +145,7 @@ std::string WideToAnsi(const std::wstring& text)
     st.Init();
     std::string out;
     if (st.codePage == 1252) {
-        out.reserve(text.size());
-        for (wchar_t c : text)
-            out += WideTo1252(c);
+        Append1252(out, text);
         return out;
     }
     // iconv refuses surrogates one by one; UTF-8 text has U+FFFD for a lone one and
@@ -172,22 +185,15 @@ void AssignAnsi(std::wstring& out, std::string_view bytes)
         out = AnsiToWide(bytes);
         return;
     }
-    out.resize(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        out[i] = (b >= 0x80 && b <= 0x9F) ? static_cast<wchar_t>(kCp1252High[b - 0x80]) : static_cast<wchar_t>(b);
-    }
+    Assign1252(out, bytes);
 }
 
 std::wstring AnsiToWide(std::string_view bytes)
 {
     CCodePageState& st = State();
     auto from1252 = [bytes] {
-        std::wstring out(bytes.size(), L'\0');
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            const unsigned char b = static_cast<unsigned char>(bytes[i]);
-            out[i] = (b >= 0x80 && b <= 0x9F) ? static_cast<wchar_t>(kCp1252High[b - 0x80]) : static_cast<wchar_t>(b);
-        }
+        std::wstring out;
+        Assign1252(out, bytes);
         return out;
     };
     if (st.plain1252.load(std::memory_order_acquire))

@@ -57,6 +57,8 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
 // size the file had when looked at) plus one, so that a file that has not grown is
 // read by one call that comes back short: a regular file returns less than asked
 // only at its end.
+std::size_t SizeOf(const struct stat& st) { return static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)); }
+
 HRESULT ReadToEndAndClose(int fd, std::vector<std::uint8_t>& data, std::size_t maxBytes, std::size_t sizeHint)
 {
     std::size_t have = 0;
@@ -97,7 +99,7 @@ HRESULT ReadHostFile(const std::string& hostPath, std::vector<std::uint8_t>& dat
     int fd = OpenRegularFile(hostPath, O_RDONLY, hr, &st);
     if (fd < 0)
         return hr;
-    return ReadToEndAndClose(fd, data, maxBytes, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
+    return ReadToEndAndClose(fd, data, maxBytes, SizeOf(st));
 }
 
 namespace {
@@ -165,7 +167,7 @@ HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& da
         return HR_INVALID_DATA;
     }
     // Read to the end rather than trusting the size: files may grow, and some report none.
-    return ReadToEndAndClose(fd, data, maxBytes, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
+    return ReadToEndAndClose(fd, data, maxBytes, SizeOf(st));
 }
 
 namespace {

@@ -213,24 +213,6 @@ bool IsWholeIdList(const std::uint8_t* data, std::size_t size)
     }
 }
 
-bool SplitIdList(const std::vector<std::uint8_t>& idList, std::vector<std::vector<std::uint8_t>>& items)
-{
-    items.clear();
-    CByteView v(idList);
-    std::size_t pos = 0;
-    for (;;) {
-        std::uint16_t size = 0;
-        if (!v.Get16(pos, size))
-            return false;
-        if (size == 0)
-            return true;
-        if (size < 3 || !v.Has(pos, size))
-            return false;
-        items.push_back(v.Copy(pos, size));
-        pos += size;
-    }
-}
-
 bool DecodeIdListPath(const std::vector<std::uint8_t>& idList, std::wstring& path)
 {
     // The items are read where they stand: every Check decodes the ID list of each

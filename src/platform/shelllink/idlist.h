@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-// The items of an ID list (each with its size field), without the terminator.
-// False when an item runs past the end or the terminator is missing.
-bool SplitIdList(const std::vector<std::uint8_t>& idList, std::vector<std::vector<std::uint8_t>>& items);
-// Whether SplitIdList would succeed, without copying the items out.
+// Whether the ID list is whole: every item (each with its size field) inside the
+// data, and the terminator after the last.
 bool IsWholeIdList(const std::uint8_t* data, std::size_t size);
 
 // The file-system path the ID list names, or false when it names something else
