@@ -70,7 +70,7 @@ int CFileList::Build(const std::wstring& pathText, const std::wstring& maskText,
     m_bOutOfMemory = false;
     m_unsearched.clear();
     m_pTextWnd = std::move(textWnd);
-    m_textTime = {};
+    m_textTime.reset();
     m_strCountFormat = m_pTextWnd ? LoadMessage(2114) : std::wstring();
 
     std::vector<std::wstring> starts = SplitStartPaths(pathText);
@@ -168,7 +168,7 @@ void CFileList::WalkDirectory(const std::wstring& path, int bSubdirs)
         if (m_pTextWnd) {
             const auto now = m_textInterval.count() > 0 ? std::chrono::steady_clock::now()
                                                         : std::chrono::steady_clock::time_point();
-            if (m_textInterval.count() == 0 || now - m_textTime >= m_textInterval) {
+            if (m_textInterval.count() == 0 || !m_textTime || now - *m_textTime >= m_textInterval) {
                 m_textTime = now;
                 m_pTextWnd(FormatMessageText(m_strCountFormat, m_nFiles, m_nDirs));
             }

@@ -3,6 +3,7 @@
 // run works on.  Paths are read back in walk order (a directory's files before those
 // of its subdirectories, each subtree finished before the next sibling starts).
 #include <chrono>
+#include <optional>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -94,7 +95,9 @@ private:
     std::size_t m_nNext = 0;
 
     TextWnd m_pTextWnd;
-    std::chrono::steady_clock::time_point m_textTime;
+    // Empty until the first count is shown: the first one is always due, however
+    // long the machine has been up.
+    std::optional<std::chrono::steady_clock::time_point> m_textTime;
     std::wstring m_strCountFormat;
     std::size_t m_nRootSkip = 0;
     std::unique_ptr<CWalkGuard> m_pGuard;

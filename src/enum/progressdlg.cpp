@@ -62,7 +62,7 @@ void CProgressDlg::SetFileText(const std::wstring& path)
     // A path per file is more than anyone reads and costs a relayout each; the line
     // follows the run a few times a second.
     const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastShown < std::chrono::milliseconds(30))
+    if (m_lastShown && now - *m_lastShown < std::chrono::milliseconds(30))
         return;
     m_lastShown = now;
     UpdateText();

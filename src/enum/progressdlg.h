@@ -5,6 +5,7 @@
 // it and ends it with DestroyWindow; when the user closes it first, it clears the
 // run's pointer to it, so the run can always tell whether it is still there.
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include <wx/dialog.h>
@@ -54,5 +55,5 @@ private:
     void Finish();
 
     bool m_bFinished = false;
-    std::chrono::steady_clock::time_point m_lastShown;
+    std::optional<std::chrono::steady_clock::time_point> m_lastShown;
 };

@@ -227,7 +227,7 @@ struct CPathNamespace::Impl {
     mutable int inotifyFd = -1;  // -2: not available
     mutable std::unordered_map<int, std::string> watched;  // wd -> folder
     mutable std::unordered_map<std::string, int> misses;   // lookups in folders not yet listed
-    mutable std::chrono::steady_clock::time_point lastDrain{};
+    mutable std::optional<std::chrono::steady_clock::time_point> lastDrain;
     std::chrono::microseconds trustWindow{0};
     // Counts every change of the listings and of the drive and share tables.  The
     // answers LookUpKnown gave stand as long as it has not moved: they were read from
@@ -473,7 +473,7 @@ void CPathNamespace::Impl::Drain() const
         return;
     if (trustWindow.count() > 0) {
         auto now = std::chrono::steady_clock::now();
-        if (now - lastDrain < trustWindow)
+        if (lastDrain && now - *lastDrain < trustWindow)
             return;
         lastDrain = now;
     }
@@ -1172,7 +1172,7 @@ void CPathNamespace::SetTrustWindow(std::chrono::microseconds window)
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->trustWindow = window;
-    m_impl->lastDrain = {};
+    m_impl->lastDrain.reset();
 }
 
 void CPathNamespace::InvalidateCache() const
