@@ -230,7 +230,7 @@ TEST_F(FileListTest, RunningCountGoesToTheTextWindow)
     // With an interval the count is formatted only when it is due: the first file's.
     texts.clear();
     list.m_textInterval = std::chrono::hours(1);
-    list.Build(L"W:\A", L"*.lnk", 1, [&](const std::wstring& t) { texts.push_back(t); });
+    list.Build(L"W:\\A", L"*.lnk", 1, [&](const std::wstring& t) { texts.push_back(t); });
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"Found 1 files in 1 directories"}));
 }
 
@@ -241,7 +241,7 @@ TEST_F(FileListTest, ListedKindGoesWithEachPath)
     ASSERT_EQ(0, mkfifo(tmp.HostPath("A/pipe.lnk").c_str(), 0600));
     for (int sortKey : {SORT_NONE, SORT_NAME}) {
         list.m_nSortKey = sortKey;
-        ASSERT_EQ(list.Build(L"W:\A", L"*.lnk", 0), 3) << sortKey;
+        ASSERT_EQ(list.Build(L"W:\\A", L"*.lnk", 0), 3) << sortKey;
         std::map<std::wstring, bool> kinds;
         for (int i = 0; i < 3; ++i) {
             std::wstring name;

@@ -155,8 +155,9 @@ TEST_F(FindReplaceTest, FolderWideAnswersHoldOnlyInsideThatFolder)
         Run("d2/c.lnk", kReplace, find, repl, 1, &answers);
         EXPECT_EQ(Read("d1/b.lnk").target, Win(std::string(c.d1b == std::wstring(L"new") ? "new" : "old") + "/app.exe"));
         EXPECT_EQ(static_cast<int>(answers.asked.size()), c.asked);
-        if (c.first == EReplAnswer::SkipRestInDir)
+        if (c.first == EReplAnswer::SkipRestInDir) {
             EXPECT_EQ(bLines, L"");
+        }
     }
 }
 

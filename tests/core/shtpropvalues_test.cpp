@@ -36,8 +36,9 @@ TEST(ShtPropValues, HotkeyListNamesEveryKeyOnce)
     for (const Case& c : cases) {
         EXPECT_EQ(items[static_cast<std::size_t>(c.item)], c.name) << c.item;
         EXPECT_EQ(HotkeyItemCode(c.item), c.code) << c.item;
-        if (c.code != 0)
+        if (c.code != 0) {
             EXPECT_EQ(HotkeyCodeItem(c.code), c.item) << c.item;
+        }
     }
     EXPECT_EQ(HotkeyCodeItem(0x90), 0);  // NUMLOCK is not in the list
     EXPECT_EQ(HotkeyItemCode(107), 0);

@@ -150,8 +150,9 @@ TEST(MessagePumpTest, DispatchesWaitingEventsButAtMostEveryFewMilliseconds)
     for (int i = 0; i < 100000; ++i)
         PumpMessages();
     const auto spent = std::chrono::steady_clock::now() - start;
-    if (spent < std::chrono::milliseconds(25))
+    if (spent < std::chrono::milliseconds(25)) {
         EXPECT_EQ(calls, 0);
+    }
     EXPECT_LT(spent, std::chrono::milliseconds(500));
     // Once the interval has passed, the waiting event is dispatched.
     wxMilliSleep(40);

@@ -291,8 +291,9 @@ TEST_F(PrinterTest, ThePrintedPagesAreTheLayoutsPages)
     ASSERT_EQ(printed.size(), pages.size());
     for (std::size_t p = 0; p < pages.size(); ++p) {
         SCOPED_TRACE(testing::Message() << "page " << p + 1);
-        if (p + 1 < pages.size())
+        if (p + 1 < pages.size()) {
             EXPECT_EQ(static_cast<int>(pages[p].size()), perPage);
+        }
         ASSERT_EQ(printed[p].size(), pages[p].size());
         for (std::size_t i = 0; i < pages[p].size(); ++i)
             EXPECT_EQ(printed[p][i], pages[p][i].text);

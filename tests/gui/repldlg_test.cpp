@@ -297,8 +297,9 @@ TEST_F(ReplaceRunTest, EachAnswerChangesWhatItSays)
             else if (c.changed == FirstFieldOfFirstFile && isFirst)
                 expected = L"C:\\OLD\\app.exe|D:\\NEW";  // the working folder is asked first
             EXPECT_EQ(Fields(rel), expected) << rel;
-            if (expected == oldFields)
+            if (expected == oldFields) {
                 EXPECT_TRUE(Unchanged(rel)) << rel << " was written";
+            }
         }
         EXPECT_EQ(static_cast<int>(answerer.m_files.size()), expectedQuestions);
         // The run ended with its summary; nothing was said in a box.
@@ -320,8 +321,9 @@ TEST_F(ReplaceRunTest, CommandLineReplaceAllRetargetsEveryLinkAndQuits)
         const CLinkDetails d = link.Details();
         EXPECT_EQ(d.localPath, L"D:\\NEW\\app.exe") << rel;
         EXPECT_EQ(d.idListPath, L"D:\\NEW\\app.exe") << rel;
-        if (!d.envTarget.empty())
+        if (!d.envTarget.empty()) {
             EXPECT_EQ(d.envTarget, L"D:\\NEW\\app.exe") << rel;
+        }
     }
 }
 

@@ -616,8 +616,9 @@ TEST_F(SearchListBoxTest, SimulatedClicksAndKeysOnTheShownWindow)
         // text colour, along its top edge from the margin to the right.
         const int dotsRow = area.y + h + 1;
         CSpan dots = FindPixels(screen, dotsRow, dotsRow + 1, area.x + margin + 200, area.GetRight(), IsWhite);
-        if (hasFocus)
+        if (hasFocus) {
             EXPECT_GT(dots.count, (area.width - margin - 200) / 2 - 4);
+        }
     }
 }
 
