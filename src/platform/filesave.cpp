@@ -212,7 +212,7 @@ HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint
         return HR_LINKS_OUTSIDE;
 
     // The journal keeps what is replaced before anything is written.
-    const std::string where = folder.Path() + (folder.Path() == "/" ? "" : "/") + folder.Name();
+    const std::string where = folder.FilePath();
     IWriteJournal* journal = CurrentWriteJournal();
     if (journal) {
         hr = journal->Record(winPath, where, exists ? &before : nullptr, &data);
@@ -252,16 +252,25 @@ HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint
     return S_OK;
 }
 
-bool RemoveWinDirectory(const std::wstring& winPath)
+namespace {
+
+// The folder of an existing `winPath`, opened for a removal, and what stands under
+// its name there (a symbolic link itself, never what it leads to).
+bool LookBeforeRemoval(const std::wstring& winPath, CFencedFolder& folder, struct stat& st)
 {
     std::string host;
-    if (!CPathNamespace::Get().Resolve(winPath, host))
-        return false;
+    return CPathNamespace::Get().Resolve(winPath, host) && SUCCEEDED(CWriteFence::OpenFolder(host, folder)) &&
+           fstatat(folder.Fd(), folder.Name().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+} // namespace
+
+bool RemoveWinDirectory(const std::wstring& winPath)
+{
     CFencedFolder folder;
     struct stat st;
     // A link to a folder is not the folder: removing it is never asked for here.
-    if (FAILED(CWriteFence::OpenFolder(host, folder)) ||
-        fstatat(folder.Fd(), folder.Name().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+    if (!LookBeforeRemoval(winPath, folder, st) || !S_ISDIR(st.st_mode))
         return false;
     if (unlinkat(folder.Fd(), folder.Name().c_str(), AT_REMOVEDIR) != 0)
         return false;
@@ -271,14 +280,10 @@ bool RemoveWinDirectory(const std::wstring& winPath)
 
 bool DeleteWinFile(const std::wstring& winPath, bool journalled)
 {
-    std::string host;
-    if (!CPathNamespace::Get().Resolve(winPath, host))
-        return false;
     // The name itself goes: a symbolic link is removed, never what it leads to.
     CFencedFolder folder;
     struct stat st;
-    if (FAILED(CWriteFence::OpenFolder(host, folder)) ||
-        fstatat(folder.Fd(), folder.Name().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+    if (!LookBeforeRemoval(winPath, folder, st) || S_ISDIR(st.st_mode))
         return false;
     // Windows refuses to delete a read-only file; so do we.
     if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
@@ -286,7 +291,7 @@ bool DeleteWinFile(const std::wstring& winPath, bool journalled)
     // A file with other names keeps its content under them: nothing of it is lost,
     // so removing this name is no write to them.
     IWriteJournal* journal = journalled ? CurrentWriteJournal() : nullptr;
-    const std::string where = folder.Path() + (folder.Path() == "/" ? "" : "/") + folder.Name();
+    const std::string where = folder.FilePath();
     if (journal && S_ISREG(st.st_mode)) {
         // What the journal keeps is what is removed: read from the name in this
         // folder, and still under it when it goes.

@@ -386,7 +386,7 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
         }
         if (access != O_RDONLY) {
             // Read-only stays read-only for every user, as on Windows.
-            const HRESULT refused = !(st.st_mode & S_IWUSR) ? E_ACCESSDENIED : FencedWriteStatus(host, st);
+            const HRESULT refused = !(st.st_mode & S_IWUSR) ? E_ACCESSDENIED : S_OK;
             if (FAILED(refused)) {
                 close(fd);
                 return m_lastError = refused;
@@ -436,6 +436,8 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
     m_fd = fd;
     m_bRegular = S_ISREG(st.st_mode);
     m_bWritable = access != O_RDONLY;
+    m_bFenceChecked = create || !m_bWritable;
+    m_host = m_bFenceChecked ? std::string() : host;
     return m_lastError = S_OK;
 }
 
@@ -493,6 +495,8 @@ bool CWinFile::Write(const void* buffer, std::size_t count)
         m_lastError = E_FAIL;
         return false;
     }
+    if (!FenceAllowsChange())
+        return false;
     if (!WriteAll(m_fd, static_cast<const std::uint8_t*>(buffer), count)) {
         m_lastError = HResultFromErrno(errno);
         return false;
@@ -526,8 +530,24 @@ long long CWinFile::Tell()
     return at;
 }
 
+bool CWinFile::FenceAllowsChange()
+{
+    if (m_bFenceChecked || m_fd < 0)
+        return true;
+    struct stat st;
+    const HRESULT hr = fstat(m_fd, &st) != 0 ? HResultFromErrno(errno) : FencedWriteStatus(m_host, st);
+    if (FAILED(hr)) {
+        m_lastError = hr;
+        return false;
+    }
+    m_bFenceChecked = true;
+    return true;
+}
+
 bool CWinFile::SetLength(long long size)
 {
+    if (!FenceAllowsChange())
+        return false;
     if (m_fd < 0 || size < 0 || ftruncate(m_fd, static_cast<off_t>(size)) != 0) {
         m_lastError = m_fd < 0 ? E_FAIL : (size < 0 ? E_INVALIDARG : HResultFromErrno(errno));
         return false;

@@ -134,6 +134,11 @@ private:
     int m_fd = -1;
     bool m_bRegular = false;  // a regular file: a short read means its end
     bool m_bWritable = false;
+    // An existing file opened for writing is checked against the standing write fence
+    // before its first change (a run that only reads pays nothing for it).
+    bool FenceAllowsChange();
+    std::string m_host;
+    bool m_bFenceChecked = true;
     HRESULT m_lastError = S_OK;
     std::wstring m_path;
 };

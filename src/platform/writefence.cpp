@@ -206,7 +206,7 @@ bool CFencedFolder::StillInPlace() const
     if (m_fd < 0)
         return false;
     CFencedFolder again;
-    if (FAILED(CWriteFence::OpenFolder(m_path + "/" + m_name, again)))
+    if (FAILED(CWriteFence::OpenFolder(FilePath(), again)))
         return false;
     return again.m_dev == m_dev && again.m_ino == m_ino;
 }

@@ -36,6 +36,8 @@ public:
     const std::string& Name() const { return m_name; }
     // The host path of the folder as the caller named it (for the namespace's cache).
     const std::string& Path() const { return m_path; }
+    // The file's host path: Path() and Name().
+    std::string FilePath() const { return m_path + (m_path == "/" ? "" : "/") + m_name; }
     // Where the folder really is now (every symbolic link resolved), from the open
     // descriptor itself; empty when the system cannot say.
     std::string RealPath() const;

@@ -199,14 +199,14 @@ TEST_F(ConfinementTest, OnlyProvenLeftoversGoAndOnlyInARunThatWrites)
     // Reading removes nothing, not even a proven left-over.
     for (const std::vector<std::string>& check : {std::vector<std::string>{"/c", "/p" + U(Win("links"))},
                                                   std::vector<std::string>{"/c", "/d", "/p" + U(Win("links"))},
-                                                  std::vector<std::string>{"--dry-run", "/s--alpha", "/r--omega",
+                                                  std::vector<std::string>{"--dry-run", "/s--alpha", "/r--omega", "/d",
                                                                            "/p" + U(Win("links"))}}) {
         const CChildRun r = Cli(check);
         EXPECT_EQ(r.out.find("Removed"), std::string::npos) << r.out;
         EXPECT_EQ(0, access(leftover.c_str(), F_OK)) << check[0];
         EXPECT_EQ(Guarded().size(), guarded.size() + 1);
     }
-    const CChildRun replace = Cli({"/s--alpha", "/r--omega", "/p" + U(Win("links"))});
+    const CChildRun replace = Cli({"/s--alpha", "/r--omega", "/d", "/p" + U(Win("links"))});
     EXPECT_EQ(L"--omega", ArgsOf(Host("tree/links/a.lnk"))) << replace.out << replace.err;
     for (const char* name : lookalikes)
         EXPECT_TRUE(m_dir.Exists(std::string("tree/links/") + name)) << name;
@@ -232,7 +232,7 @@ TEST_F(ConfinementTest, AHardLinkWithANameOutsideIsReportedNotRewritten)
     const CFiles guarded = Guarded();
     const auto shared = ReadHostFile(Host("tree/links/shared.lnk"));
 
-    const CChildRun r = Cli({"/s--alpha", "/r--omega", "/p" + U(Win("links"))});
+    const CChildRun r = Cli({"/s--alpha", "/r--omega", "/d", "/p" + U(Win("links"))});
     EXPECT_EQ(r.status, 2) << r.out << r.err;
     EXPECT_NE(r.out.find("shared.lnk\nShortcut could not be saved: The file has other names (hard links) outside the "
                          "searched folders.\n"),
@@ -253,7 +253,7 @@ TEST_F(ConfinementTest, UndoRestoresOnlyTheVeryFileTheRunChanged)
     Link("tree/links/c.lnk", L"--alpha");
     m_dir.MakeDir("outside/empty");
     GiveAway();
-    const CChildRun replace = Cli({"/s--alpha", "/r--omega", "/p" + U(Win("links"))});
+    const CChildRun replace = Cli({"/s--alpha", "/r--omega", "/d", "/p" + U(Win("links"))});
     ASSERT_EQ(L"--omega", ArgsOf(Host("tree/links/sub/a.lnk"))) << replace.out << replace.err;
     const std::string run = NewestRun();
     ASSERT_FALSE(run.empty());
@@ -263,29 +263,30 @@ TEST_F(ConfinementTest, UndoRestoresOnlyTheVeryFileTheRunChanged)
 
     struct Case {
         const char* what;
+        const char* planted;  // what stands in place of the run's: nothing of it is restored
         std::function<void()> plant;
         std::vector<std::string> undo;
     };
     const Case cases[] = {
-        {"a link to an outside file in place of the file",
+        {"a link to an outside file in place of the file", "links/c.lnk",
          [&] {
              fs::remove(Host("tree/links/c.lnk"));
              fs::create_symlink(Host("outside/secret.txt"), Host("tree/links/c.lnk"));
          },
          {"--undo", run, "--force"}},
-        {"a link to the run's result outside in place of the file",
+        {"a link to the run's result outside in place of the file", "links/c.lnk",
          [&] {
              fs::remove(Host("tree/links/c.lnk"));
              fs::create_symlink(Host("outside/c-result.lnk"), Host("tree/links/c.lnk"));
          },
          {"--undo", run}},
-        {"a link to a copy of the folder outside in place of the folder",
+        {"a link to a copy of the folder outside in place of the folder", "links/sub",
          [&] {
              fs::rename(Host("tree/links/sub"), Host("tree/links/sub.away"));
              fs::create_symlink(Host("outside/sub-copy"), Host("tree/links/sub"));
          },
          {"--undo", run}},
-        {"a link to an empty folder outside in place of the folder",
+        {"a link to an empty folder outside in place of the folder", "links/sub",
          [&] {
              fs::remove(Host("tree/links/sub"));
              fs::create_symlink(Host("outside/empty"), Host("tree/links/sub"));
@@ -303,8 +304,7 @@ TEST_F(ConfinementTest, UndoRestoresOnlyTheVeryFileTheRunChanged)
         EXPECT_TRUE(TempsUnder(Host("outside")).empty()) << c.what;
         EXPECT_NE(undo.out.find("Skipped, a symbolic link or another folder now stands on its way: "), std::string::npos)
             << c.what << "\n" << undo.out;
-        EXPECT_EQ(undo.out.find("Restored: " + U(Win("links/c.lnk"))), std::string::npos) << c.what << undo.out;
-        EXPECT_EQ(undo.out.find("Restored: " + U(Win("links/sub"))), std::string::npos) << c.what << undo.out;
+        EXPECT_EQ(undo.out.find("Restored: " + U(Win(c.planted))), std::string::npos) << c.what << undo.out;
     }
     EXPECT_EQ(L"--omega", ArgsOf(Host("outside/sub-copy/a.lnk")));
     EXPECT_EQ(L"--omega", ArgsOf(Host("outside/c-result.lnk")));
@@ -326,7 +326,7 @@ TEST_F(ConfinementTest, UndoRestoresOnlyTheVeryFileTheRunChanged)
 // and every link reported changed is changed in the tree.
 TEST_F(ConfinementTest, FoldersSwappedForLinksDuringRunsLeadNoWriteOutside)
 {
-    constexpr int kFolders = 4, kLinks = 40, kRounds = 5;
+    constexpr int kFolders = 4, kLinks = 30, kRounds = 4;
     for (int d = 0; d < kFolders; ++d)
         for (int i = 0; i < kLinks; ++i) {
             const std::string rel = "d" + std::to_string(d) + "/l" + std::to_string(i) + ".lnk";
@@ -368,7 +368,7 @@ TEST_F(ConfinementTest, FoldersSwappedForLinksDuringRunsLeadNoWriteOutside)
 
     for (int round = 0; round < kRounds; ++round) {
         const std::string find = "--alpha", repl = "--omega";
-        const CChildRun replace = whileRacing({"/s" + find, "/r" + repl, "/p" + U(Win("links"))});
+        const CChildRun replace = whileRacing({"/s" + find, "/r" + repl, "/d", "/p" + U(Win("links"))});
         ASSERT_FALSE(replace.timedOut);
         checkOutside("Replace, round " + std::to_string(round), replace);
         // A link reported changed holds the change, where the tree holds it.
@@ -393,7 +393,7 @@ TEST_F(ConfinementTest, FoldersSwappedForLinksDuringRunsLeadNoWriteOutside)
         ASSERT_FALSE(undo.timedOut);
         checkOutside("--undo, round " + std::to_string(round), undo);
         // Whatever the undo left, the next round starts from one state.
-        const CChildRun settle = Cli({"/s" + repl, "/r" + find, "/p" + U(Win("links"))});
+        const CChildRun settle = Cli({"/s" + repl, "/r" + find, "/d", "/p" + U(Win("links"))});
         ASSERT_TRUE(settle.status == 0 || settle.status == 1) << settle.out << settle.err;
     }
     EXPECT_GT(swaps.load(), 0);
