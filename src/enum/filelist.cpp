@@ -1,5 +1,7 @@
 #include "enum/filelist.h"
 
+#include <cstdlib>
+
 #include "app/messagepump.h"
 #include "app/messages.h"
 #include "app/pathnormalizer.h"
@@ -69,6 +71,7 @@ int CFileList::Build(const std::wstring& pathText, const std::wstring& maskText,
     m_walkRoots.clear();
     m_bOutOfMemory = false;
     m_unsearched.clear();
+    m_removedTemps.clear();
     m_pTextWnd = std::move(textWnd);
     m_textTime.reset();
     m_strCountFormat = m_pTextWnd ? LoadMessage(2114) : std::wstring();
@@ -135,9 +138,10 @@ void CFileList::WalkDirectory(const std::wstring& path, int bSubdirs)
         }
         const std::wstring_view name = entry.name;
         // A save's temporary file is never a shortcut of the run, whatever the masks
-        // say; one that a killed run left behind is cleared away.
+        // say; one that a killed run left behind is cleared away by a run that writes.
         if (SaveTempKind(name) != ESaveTemp::None) {
-            RemoveStaleTemp(dir, entry.name);
+            if (m_bClearStaleTemps)
+                RemoveStaleTemp(dir, entry.name);
             continue;
         }
         std::wstring dotted;
@@ -195,15 +199,29 @@ void CFileList::WalkDirectory(const std::wstring& path, int bSubdirs)
 
 void CFileList::RemoveStaleTemp(const std::wstring& dir, const std::wstring& name)
 {
-    // Only inside the start path being walked, never through a symbolic link that
-    // leads the walk out of it.
+    // Only beneath the start path being walked, reached from it through no symbolic
+    // link.
     std::string host, root;
     CPathNamespace& ns = CPathNamespace::Get();
     if (!ns.Resolve(dir + name, host) || !ns.Resolve(m_strRoot, root))
         return;
-    const CWriteFence fence({root});
-    if (CWriteFence::Allows(host) && RemoveStaleSaveTemp(host))
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    char* real = realpath(root.c_str(), nullptr);
+    if (!real)
+        return;
+    const std::string realRoot = real;
+    std::free(real);
+    if (host.size() <= root.size() || host.compare(0, root.size(), root) != 0 || (root != "/" && host[root.size()] != '/'))
+        return;
+    const std::string below = root == "/" ? host : host.substr(root.size());
+    const CWriteFence fence({realRoot}, CWriteFence::EMode::Exact);
+    CFencedFolder folder;
+    if (SUCCEEDED(CWriteFence::OpenFolder((realRoot == "/" ? "" : realRoot) + below, folder)) &&
+        RemoveStaleSaveTemp(folder.Fd(), folder.Name())) {
         ns.InvalidateHostFolder(host.substr(0, host.rfind('/')));
+        m_removedTemps.push_back(dir + name);
+    }
 }
 
 bool CFileList::NoteUnsearched(const std::wstring& dir, bool bStartPath, HRESULT ifListable)

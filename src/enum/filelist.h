@@ -74,6 +74,11 @@ public:
     // The folders that could not be searched, in walk order: a result that found
     // nothing there must not read as "nothing wrong there".
     std::vector<CUnsearchedFolder> m_unsearched;
+    // Set by a run that writes: the walk may then remove the temporary files of saves
+    // whose process died (provably ours, see platform/savetemp.h), and lists each in
+    // m_removedTemps for the report.  A run that only reads removes nothing.
+    bool m_bClearStaleTemps = false;
+    std::vector<std::wstring> m_removedTemps;
     // Growing the name buffer failed: the walk ended early, the paths found so far are
     // all there.
     bool m_bOutOfMemory = false;

@@ -96,6 +96,11 @@ std::string FileLine(const CJournalEntry& e)
 
 std::string DoneLine(int index) { return "done\t" + std::to_string(index) + "\n"; }
 
+std::string RootLine(int index, const std::string& root)
+{
+    return "root\t" + std::to_string(index) + "\t" + EscapeJournalField(root) + "\n";
+}
+
 bool ParseJournalManifest(const std::string& text, CJournalRun& run)
 {
     bool haveRun = false;
@@ -123,6 +128,10 @@ bool ParseJournalManifest(const std::string& text, CJournalRun& run)
             e.afterHash = HashFrom(f[6]);
             byIndex[e.index] = run.entries.size();
             run.entries.push_back(e);
+        } else if (f[0] == "root" && f.size() == 3 && !f[2].empty() && f[2][0] == '/') {
+            int index = 0;
+            if (ParseIndex(f[1], index) && byIndex.count(index))
+                run.entries[byIndex[index]].root = f[2];
         } else if (f[0] == "done" && f.size() == 2) {
             int index = 0;
             if (ParseIndex(f[1], index) && byIndex.count(index))

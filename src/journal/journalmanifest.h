@@ -3,6 +3,7 @@
 // tabs, each line appended and synced on its own:
 //   run   <id> <time> <command>
 //   file  <n> <time> <Windows path> <host path> <SHA-256 before|-> <SHA-256 after|->
+//   root  <n> <start folder>
 //   done  <n>
 // A tab, newline, carriage return or backslash inside a field is written as \t, \n,
 // \r or \\.  "-" stands for no content (the change created or removed the file).  A
@@ -18,6 +19,10 @@ struct CJournalEntry {
     std::string beforeHash;    // empty: the file did not exist
     std::string afterHash;     // empty: the change removes it
     bool done = false;         // the new state was in place
+    // The start folder the file lay beneath when it was changed (its real path, as
+    // `hostPath` is): an undo reaches the file from there and through no symbolic
+    // link.  Empty: not known (a run of an older version).
+    std::string root;
 };
 
 struct CJournalRun {
@@ -34,6 +39,7 @@ std::string UnescapeJournalField(const std::string& text);
 std::string RunLine(const std::string& id, const std::string& time, const std::string& command);
 std::string FileLine(const CJournalEntry& entry);
 std::string DoneLine(int index);
+std::string RootLine(int index, const std::string& root);
 
 // Reads a manifest; false when it has no run line.  Lines that are torn or not
 // understood are passed over.

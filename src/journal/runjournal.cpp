@@ -11,6 +11,7 @@
 #include "journal/journalmanifest.h"
 #include "journal/journalstore.h"
 #include "journal/sha256.h"
+#include "platform/writefence.h"
 
 namespace {
 
@@ -151,7 +152,12 @@ HRESULT CRunJournal::Record(const std::wstring& winPath, const std::string& host
     entry.index = m_next;
     entry.time = JournalTimeText();
     entry.winPath = winPath;
-    entry.hostPath = hostPath;
+    // Kept as the file really is and with the start folder it lies beneath, so that an
+    // undo can reach this very file again and no other.
+    if (!CWriteFence::Locate(hostPath, entry.hostPath, entry.root)) {
+        entry.hostPath = hostPath;
+        entry.root.clear();
+    }
     if (before) {
         entry.beforeHash = Sha256Hex(*before);
         const std::string name = std::to_string(entry.index) + ".orig";
@@ -168,7 +174,7 @@ HRESULT CRunJournal::Record(const std::wstring& winPath, const std::string& host
     }
     if (after)
         entry.afterHash = Sha256Hex(*after);
-    HRESULT hr = Append(FileLine(entry), true);
+    HRESULT hr = Append(FileLine(entry) + (entry.root.empty() ? std::string() : RootLine(entry.index, entry.root)), true);
     if (SUCCEEDED(hr) && before && fsync(m_folderFd) != 0)
         hr = LastError();
     if (FAILED(hr))

@@ -39,6 +39,8 @@ std::wstring SystemMessage(HRESULT h)
     case 0x80070035u: return L"The network path was not found.\r\n";
     case 0x800700CEu: return L"The filename or extension is too long.\r\n";
     case 0x800702A9u: return L"The create operation stopped after reaching a symbolic link.\r\n";
+    case 0x800703EEu: return L"The file or a folder on its way was moved or replaced while it was processed.\r\n";
+    case 0x80070476u: return L"The file has other names (hard links) outside the searched folders.\r\n";
     case 0x80070780u: return L"The file cannot be accessed by the system.\r\n";
     case 0x80004001u: return L"Not implemented\r\n";
     case 0x80004005u: return L"Unspecified error\r\n";

@@ -28,6 +28,12 @@ constexpr HRESULT HR_FILENAME_EXCED_RANGE = HR_FILENAME_TOO_LONG;
 constexpr HRESULT HR_CANT_ACCESS_FILE = static_cast<HRESULT>(0x80070780u);
 // A write that would follow a symbolic link out of the folders it is confined to.
 constexpr HRESULT HR_STOPPED_ON_SYMLINK = static_cast<HRESULT>(0x800702A9u);
+// The file, or a folder on its way, was moved or replaced while it was processed:
+// what would be written is not where the run found it.
+constexpr HRESULT HR_FILE_REPLACED = static_cast<HRESULT>(0x800703EEu);
+// A file with other names (hard links) that may lie outside the folders a write is
+// confined to: changing it would change them too.
+constexpr HRESULT HR_LINKS_OUTSIDE = static_cast<HRESULT>(0x80070476u);
 constexpr HRESULT HR_INVALID_DRIVE = static_cast<HRESULT>(0x8007000Fu);
 constexpr HRESULT HR_BAD_NETPATH = static_cast<HRESULT>(0x80070035u);
 constexpr bool SUCCEEDED(HRESULT h) { return h >= 0; }

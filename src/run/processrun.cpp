@@ -179,6 +179,8 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
         else
             m_host.SetResultsLabel(text);
     };
+    // Only a run that writes clears away what killed saves left, and says so.
+    list.m_bClearStaleTemps = writing && !g_bDryRun;
     list.Build(m_process.m_strPath, m_process.m_strMask, m_process.m_bSubdirs, countText);
 
     if (!m_bIdle) {
@@ -201,6 +203,10 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
         }
         ResetConfirmState();
         ReportUnsearched(list, output.get());
+        for (const std::wstring& temp : list.m_removedTemps) {
+            std::wstring removed = L"Removed the temporary file of an interrupted save : " + (MARK_FILE + temp);
+            Report(output.get(), removed);
+        }
 
         // Links are written only inside the folders the run was given, though symbolic
         // links may lead the walk elsewhere; and a file the walk reached under several
