@@ -158,12 +158,13 @@ TEST_F(UndoCli, NoFieldOfTheListingCanPoseAsAnotherRun)
     // A search text holding a newline, a run-like line, a terminal escape and a
     // byte that is no UTF-8.
     const std::string fake = "20990101-000000.000000-1-1\t2099-01-01T00:00:00Z\t9 files\t9 in place\tfake";
-    ASSERT_EQ(Cli({"/shttps://|x\n" + fake + "\x1b[2J\xff", "/rftp://", "/pT:\\links"}).status, 1);
+    ASSERT_EQ(Cli({"/shttps://|x\n" + fake + "\x1b[2J\xff", "/rftp://|y", "/pT:\\links"}).status, 1);
     const std::string runs = Cli({"--list-runs"}).out;
     EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 1) << runs;
     EXPECT_EQ(runs.find('\x1b'), std::string::npos);
-    EXPECT_NE(runs.find("|x\\n20990101-000000.000000-1-1\\t2099"), std::string::npos) << runs;
-    EXPECT_NE(runs.find("fake\\x1b[2J\\xff /rftp:// /pT:\\\\links\n"), std::string::npos) << runs;
+    EXPECT_NE(runs.find("|x\\n20990101-000000.000000-1-1\\t2099-01-01T00:00:00Z\\t9 files"), std::string::npos)
+        << runs;
+    EXPECT_NE(runs.find("fake\\x1b[2J\\xff\" /rftp://|y /pT:\\\\links\n"), std::string::npos) << runs;
 }
 
 TEST_F(UndoCli, OptionsAreRefusedOutsideTheirPlaceAndAnUnknownRunIsAnError)

@@ -294,15 +294,19 @@ TEST_F(RecentCleanerTest, OnlyShortcutsInTheFolderItselfGoNeverThroughASymbolicL
     ASSERT_EQ(0, symlink(tmp.HostPath("elsewhere/target.lnk").c_str(),
                          tmp.HostPath(std::string(kRecent) + "/pointer.lnk").c_str()));
     chmod(tmp.Host().c_str(), 0755);
-    if (geteuid() == 0)
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp.Host()))
-            if (!entry.is_symlink())
+    if (geteuid() == 0) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp.Host())) {
+            if (!entry.is_symlink()) {
                 ASSERT_EQ(0, lchown(entry.path().c_str(), kUnprivilegedId, kUnprivilegedId));
+            }
+        }
+    }
     // The journal, where the user keeps it.
     CTempDir data;
     chmod(data.Host().c_str(), 0755);
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
         ASSERT_EQ(0, chown(data.Host().c_str(), kUnprivilegedId, kUnprivilegedId));
+    }
     CScopedEnv dataHome("XDG_DATA_HOME", data.Host());
     auto expected = Snapshot(tmp.Host());
     for (const char* gone : {"a.lnk", "b.url", "sub/c.lnk"})
