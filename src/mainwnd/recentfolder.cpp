@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cwctype>
-#include <memory>
 
 #include "app/messagepump.h"
 #include "app/messages.h"
