@@ -61,6 +61,21 @@ bool NamesShortcutFile(const std::wstring& token)
     return EqualsNoCase(ext, L".lnk") || EqualsNoCase(ext, L".url");
 }
 
+// Why the link was not written, for a line of its own: the real cause, not a list of
+// guesses.
+std::wstring NotSavedReason(HRESULT hr)
+{
+    if (hr == HR_SHARING_VIOLATION)
+        return L"another process keeps it locked (" + SystemMessageLine(hr) + L")";
+    if (hr == HR_INVALID_DATA)
+        return L"the file is no shortcut; it was left as it is";
+    if (hr == E_ACCESSDENIED)
+        return L"it is read-only or not writable for this user (" + SystemMessageLine(hr) + L")";
+    if (FAILED(hr) && !SystemMessage(hr).empty())
+        return SystemMessageLine(hr);
+    return L"it is read-only, not writable for this user, or no shortcut file";
+}
+
 } // namespace
 
 std::wstring CommandLinePath(const std::wstring& typed)
@@ -132,5 +147,7 @@ CShortcutModeResult RunShortcutMode(const std::wstring& cmdLine, bool bDryRun)
     }
     const CJournalledRun journal("Shortcut mode: " + WideToUtf8(cmdLine));
     result.m_bNotSaved = shortcut.Save() == 0;  // writes only when something differs
+    if (result.m_bNotSaved)
+        result.m_strNotSavedReason = NotSavedReason(shortcut.m_hrSave);
     return result;
 }

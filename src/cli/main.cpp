@@ -85,8 +85,8 @@ int main(int argc, char** argv)
         if (!shortcutMode.m_strMessage.empty())
             std::cout << WideToUtf8Text(shortcutMode.m_strMessage) << std::endl;
         if (shortcutMode.m_bNotSaved) {
-            std::cerr << "quorvel-cli: the shortcut could not be saved: it is read-only, not writable "
-                         "for this user, or no shortcut file" << std::endl;
+            std::cerr << "quorvel-cli: the shortcut could not be saved: "
+                      << WideToUtf8Text(shortcutMode.m_strNotSavedReason) << std::endl;
             status = 2;
         }
     } else {

@@ -56,6 +56,10 @@ public:
     // link, folder, pipe or device).
     void NextName(std::wstring& strName, bool& bListedRegular);
 
+    // Whether the file `winPath` names (an existing file, symbolic links followed) is
+    // one of the files found, under whatever name the walk found it.
+    bool Lists(const std::wstring& winPath) const;
+
     std::vector<std::unique_ptr<CMaskRule>> m_rules;
     std::vector<CMiniFileData> m_records;
     int m_nSortKey = SORT_NONE;
@@ -79,6 +83,10 @@ public:
     // m_removedTemps for the report.  A run that only reads removes nothing.
     bool m_bClearStaleTemps = false;
     std::vector<std::wstring> m_removedTemps;
+    // Lines the run owes the user about what the walk passed over: a file whose name
+    // no Windows path can hold, a setting that was not taken.  Each is reported, so no
+    // "all valid" covers it.
+    std::vector<std::wstring> m_notes;
     // Growing the name buffer failed: the walk ended early, the paths found so far are
     // all there.
     bool m_bOutOfMemory = false;

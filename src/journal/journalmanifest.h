@@ -5,6 +5,7 @@
 //   file  <n> <time> <Windows path> <host path> <SHA-256 before|-> <SHA-256 after|->
 //   root  <n> <start folder>
 //   done  <n>
+//   undoes <id>            (the run takes back run <id>)
 // A tab, newline, carriage return or backslash inside a field is written as \t, \n,
 // \r or \\.  "-" stands for no content (the change created or removed the file).  A
 // line is whole only with its newline: a line torn by a kill is ignored when read.
@@ -30,6 +31,7 @@ struct CJournalRun {
     std::string time;
     std::string command;
     std::string folder;        // host folder of the run
+    std::string undoes;        // the run this one took back; empty: not an undo
     std::vector<CJournalEntry> entries;
 };
 
@@ -40,6 +42,13 @@ std::string RunLine(const std::string& id, const std::string& time, const std::s
 std::string FileLine(const CJournalEntry& entry);
 std::string DoneLine(int index);
 std::string RootLine(int index, const std::string& root);
+std::string UndoesLine(const std::string& id);
+
+// A field as the console shows it: every control character (a newline, a carriage
+// return, an escape sequence) and a byte that is no UTF-8 become visible escapes
+// (\n, \r, \t, \xHH), so no field can pose as another line or another run.  A
+// backslash is doubled too unless `keepBackslash` (a line naming a Windows path).
+std::string DisplayJournalField(const std::string& text, bool keepBackslash = false);
 
 // Reads a manifest; false when it has no run line.  Lines that are torn or not
 // understood are passed over.

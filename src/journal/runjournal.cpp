@@ -96,9 +96,9 @@ HRESULT CRunJournal::Start()
 {
     const std::string root = JournalRoot();
     if (root.empty())
-        return HR_PATH_NOT_FOUND;
+        return HR_JOURNAL_NO_FOLDER;
     if (!MakeFolders(root))
-        return LastError();
+        return errno == ENOSPC || errno == EDQUOT ? LastError() : HR_JOURNAL_UNWRITABLE;
     std::string id, folder;
     for (int attempt = 0;; ++attempt) {
         id = NewRunId();
@@ -106,7 +106,7 @@ HRESULT CRunJournal::Start()
         if (mkdir(folder.c_str(), 0700) == 0)
             break;
         if (errno != EEXIST || attempt > 100)
-            return LastError();
+            return errno == ENOSPC || errno == EDQUOT ? LastError() : HR_JOURNAL_UNWRITABLE;
     }
     const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const int fd = dirFd < 0 ? -1 : openat(dirFd, "manifest", O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
@@ -121,7 +121,10 @@ HRESULT CRunJournal::Start()
     m_folderFd = dirFd;
     m_folder = folder;
     m_id = id;
-    HRESULT hr = Append(RunLine(id, JournalTimeText(), m_command), true);
+    std::string head = RunLine(id, JournalTimeText(), m_command);
+    if (!m_undoes.empty())
+        head += UndoesLine(m_undoes);
+    HRESULT hr = Append(head, true);
     if (SUCCEEDED(hr) && (fsync(m_folderFd) != 0 || !SyncFolder(root)))
         hr = LastError();
     return hr;

@@ -62,6 +62,8 @@ CUndoReport CUndoLastRun::Apply()
 {
     m_plan = PlanUndo(m_run, false);
     const CJournalledRun journal("Undo Last Run: " + m_run.id);
+    if (journal.Journal())
+        journal.Journal()->SetUndoes(m_run.id);
     return ApplyUndo(m_run, m_plan, false);
 }
 

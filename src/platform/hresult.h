@@ -36,6 +36,13 @@ constexpr HRESULT HR_FILE_REPLACED = static_cast<HRESULT>(0x800703EEu);
 constexpr HRESULT HR_LINKS_OUTSIDE = static_cast<HRESULT>(0x80070476u);
 constexpr HRESULT HR_INVALID_DRIVE = static_cast<HRESULT>(0x8007000Fu);
 constexpr HRESULT HR_BAD_NETPATH = static_cast<HRESULT>(0x80070035u);
+// The run journal cannot keep a file's original, so no change is made: it has no
+// folder at all (neither XDG_DATA_HOME nor HOME is set), or its folder cannot be
+// written.  The program's own codes (customer bit set).
+constexpr HRESULT HR_JOURNAL_NO_FOLDER = static_cast<HRESULT>(0xA0070001u);
+constexpr HRESULT HR_JOURNAL_UNWRITABLE = static_cast<HRESULT>(0xA0070002u);
+// A file far larger than any shortcut (ERROR_FILE_TOO_LARGE): never read at all.
+constexpr HRESULT HR_FILE_TOO_LARGE = static_cast<HRESULT>(0x800700DFu);
 constexpr bool SUCCEEDED(HRESULT h) { return h >= 0; }
 constexpr bool FAILED(HRESULT h) { return h < 0; }
 #endif

@@ -187,8 +187,9 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
         std::unique_ptr<CClipFile> output;
         if (!m_process.m_strOutputFile.empty()) {
             try {
-                output = std::make_unique<CClipFile>(m_process.m_strOutputFile, m_process.m_bAppend,
-                                                     CClipFile::kRunOpenFlags);
+                output = std::make_unique<CClipFile>(
+                    m_process.m_strOutputFile, m_process.m_bAppend, CClipFile::kRunOpenFlags,
+                    [&list](const std::wstring& file) { return list.Lists(file); });
             } catch (const CFileException& error) {
                 // The run goes on without the file, but the user asked for it and is
                 // told so.
@@ -383,6 +384,11 @@ void CProcessRun::ReportUnsearched(const CFileList& list, CClipFile* output)
         Report(output, heading);
         std::wstring reason = SystemMessageLine(folder.m_hrReason);
         Report(output, reason);
+    }
+    for (const std::wstring& note : list.m_notes) {
+        ++m_nUnsearchedFolders;
+        std::wstring line = MARK_FILE + note;
+        Report(output, line);
     }
 }
 

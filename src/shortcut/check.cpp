@@ -104,7 +104,13 @@ void CShortcut::Process(const std::wstring& path, unsigned flags, std::wstring& 
     // from changing the file meanwhile.
     HRESULT hr = m_pLink->Load(path, (flags & PF_REPLACE) ? STGM_READ_EXCLUSIVE_ : STGM_READ_);
     if (FAILED(hr)) {
-        result = LoadFailureText(hr);
+        // A link someone else keeps locked is a change not made, not a damaged link.
+        if ((flags & PF_REPLACE) && hr == HR_SHARING_VIOLATION) {
+            result = SaveFailureLine(hr);
+            m_bNotSaved = 1;
+        } else {
+            result = LoadFailureText(hr);
+        }
         GiveBackLink(m_pLink);
         return;
     }

@@ -22,8 +22,12 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
             result += LoadMessage(2228);
         else if (hr == E_FAIL)
             result += LoadMessage(2229);
-        else if (hr == HR_CANT_ACCESS_FILE)  // a pipe or a device, never waited for
-            result += L"\n" + SystemMessage(hr).substr(0, SystemMessage(hr).find(L'\r'));
+        else if ((flags & PF_REPLACE) && hr == HR_SHARING_VIOLATION) {
+            // Locked by someone else: a change not made, said so.
+            result += L"\n" + SaveFailureLine(hr);
+            m_bNotSaved = 1;
+        } else  // a pipe or a device (never waited for), a file far too large ...
+            result += L"\n" + SystemMessageLine(hr);
         return;
     }
 

@@ -68,6 +68,8 @@ public:
     std::vector<std::wstring> m_ignoreList;  // upper-cased entries
     // Process made a change it could not write (the result text says why).
     int m_bNotSaved = 0;
+    // Why the last Save wrote nothing it should have (S_OK: it did, or had nothing to).
+    HRESULT m_hrSave = S_OK;
 
 protected:
     // The open link while Load, Process or ReadIcon work on it.

@@ -48,6 +48,8 @@ int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTrackin
     // access, which the open takes where the file gives it.
     CWinFile file;
     HRESULT hr = OpenForUpdate(file, path);
+    if (hr == HR_SHARING_VIOLATION)  // locked by someone else: a change not made
+        return notWritten(hr);
     if (FAILED(hr))
         return fail(hr);
     std::vector<std::uint8_t> head(4096);
