@@ -15,6 +15,8 @@ struct CShortcutModeResult {
     std::wstring m_strMessage;
     // A change was due but could not be written.
     bool m_bNotSaved = false;
+    // The link file named, in Windows form (Done and Refused).
+    std::wstring m_strLink;
     // Whether the caller ends here (the mode handled or refused the command line).
     explicit operator bool() const { return m_eState != EShortcutMode::NotForIt; }
 };

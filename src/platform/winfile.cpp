@@ -766,8 +766,13 @@ bool DeleteWinFile(const std::wstring& winPath, bool journalled)
     struct stat st;
     if (lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return false;
-    // Windows refuses to delete a read-only file; so do we.
-    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+    // Windows refuses to delete a read-only file; so do we, and a file this user may
+    // not write is read-only for this user, whoever owns it.  The folder must take
+    // the removal before anything is journalled.
+    if (S_ISREG(st.st_mode) &&
+        (!(st.st_mode & S_IWUSR) || faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0))
+        return false;
+    if (faccessat(AT_FDCWD, HostParent(host).c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         return false;
     IWriteJournal* journal = journalled ? CurrentWriteJournal() : nullptr;
     if (journal && S_ISREG(st.st_mode)) {

@@ -68,6 +68,10 @@ public:
     std::vector<std::wstring> m_ignoreList;  // upper-cased entries
     // Process made a change it could not write (the result text says why).
     int m_bNotSaved = 0;
+    // Process wrote a change (in a dry run: would have written it).
+    int m_bChanged = 0;
+    // Replacements Process did not make because the new path does not exist.
+    int m_nMissingNew = 0;
 
 protected:
     // The open link while Load, Process or ReadIcon work on it.
