@@ -1,5 +1,6 @@
 #include "app/shortcutmode.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -50,6 +51,14 @@ bool LooksLikeOption(const std::wstring& token)
     if (token.size() < 2 || token[0] != L'/' || token.find(L'/', 1) != std::wstring::npos)
         return false;
     return !IsHostPathWord(token);
+}
+
+// A folder is never a link file: "folder folder" names two paths to process.
+bool NamesFolder(const std::wstring& winPath)
+{
+    std::string host;
+    struct stat st;
+    return CPathNamespace::Get().Resolve(winPath, host) && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool NamesShortcutFile(const std::wstring& token)
@@ -121,6 +130,9 @@ CShortcutModeResult RunShortcutMode(const std::wstring& cmdLine, bool bDryRun)
         return result;
     const std::wstring typedTarget = target;
     link = CommandLinePath(link);
+    if (NamesFolder(link))
+        return result;
+    result.m_strLink = link;
     target = CommandLinePath(target);
     if (!PathExists(target, true)) {
         // "link.lnk /nonexistent/thing" is a mistyped edit of one link; read as slash

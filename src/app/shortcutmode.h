@@ -16,6 +16,8 @@ struct CShortcutModeResult {
     // A change was due but could not be written, and why (a line of its own).
     bool m_bNotSaved = false;
     std::wstring m_strNotSavedReason;
+    // The link file named, in Windows form (Done and Refused).
+    std::wstring m_strLink;
     // Whether the caller ends here (the mode handled or refused the command line).
     explicit operator bool() const { return m_eState != EShortcutMode::NotForIt; }
 };

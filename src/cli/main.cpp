@@ -99,7 +99,7 @@ int main(int argc, char** argv)
         run.m_process.LoadProfile();
         run.m_strIgnoreList = profile.GetString(L"Options", L"Ignore List", L"");
         if (!run.ApplyCommandLine(args.commandLine)) {
-            std::cerr << "quorvel-cli: " << WideToUtf8(FormatMessageArgs(LoadMessage(3201), run.m_strUnknownOption))
+            std::cerr << "quorvel-cli: " << WideToUtf8(run.m_strCmdLineRefusal)
                       << "\n(see quorvel-cli --help)" << std::endl;
             SetProfile(nullptr);
             return 2;

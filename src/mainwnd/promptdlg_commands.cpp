@@ -341,7 +341,9 @@ void CPromptDlg::OnResolve()
     std::vector<std::wstring> files;
     if (!SelectedFilesOrAsk(files))
         return;
-    for (std::size_t i = 0; i < ResolveFiles(files).size(); ++i)
+    const std::vector<CResolveOutcome> outcomes = ResolveShortcuts(files);
+    ShowResolveOutcomes(m_lstResults->GetModel(), outcomes);
+    for (std::size_t i = 0; i < ResolveFailures(outcomes).size(); ++i)
         QvMessageBox(LoadMessage(2214), wxOK, this);
 }
 

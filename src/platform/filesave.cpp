@@ -285,8 +285,13 @@ bool DeleteWinFile(const std::wstring& winPath, bool journalled)
     struct stat st;
     if (!LookBeforeRemoval(winPath, folder, st) || S_ISDIR(st.st_mode))
         return false;
-    // Windows refuses to delete a read-only file; so do we.
-    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+    // Windows refuses to delete a read-only file; so do we, and a file this user may
+    // not write is read-only for this user, whoever owns it.  The folder must take
+    // the removal before anything is journalled.
+    if (S_ISREG(st.st_mode) &&
+        (!(st.st_mode & S_IWUSR) || faccessat(folder.Fd(), folder.Name().c_str(), W_OK, AT_EACCESS) != 0))
+        return false;
+    if (faccessat(folder.Fd(), ".", W_OK | X_OK, AT_EACCESS) != 0)
         return false;
     // A file with other names keeps its content under them: nothing of it is lost,
     // so removing this name is no write to them.

@@ -137,6 +137,10 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
     m_bOutputFailed = false;
     m_nUnsearchedStarts = 0;
     m_nUnsearchedFolders = 0;
+    m_nProcessed = 0;
+    m_nChanged = 0;
+    m_nMissingNew = 0;
+    m_bStopped = false;
     // Many targets share few folders: over a run, folder listings may answer for a
     // few milliseconds without asking the file system again.
     struct CTrustWindow {
@@ -239,8 +243,10 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
             std::wstring result, line;
             for (long i = 0; i < count; ++i) {
                 PumpMessages();
-                if (m_bIdle)
+                if (m_bIdle) {
+                    m_bStopped = true;
                     break;
+                }
                 const long percent = i * 100 / count;
                 const auto now = std::chrono::steady_clock::now();
                 if (percent != labelPercent || now - labelTime >= kLabelInterval) {
@@ -260,8 +266,10 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                 struct CLookEnd {
                     ~CLookEnd() { ForgetFileLook(); }
                 } lookEnd;
-                if (CFileId id; GetFileId(m_strCurrentFile, id, listedRegular) && !seen.Insert(id))
+                if (CFileId id; GetFileId(m_strCurrentFile, id, listedRegular) && !seen.Insert(id)) {
+                    ++m_nProcessed;  // processed already, under another name
                     continue;
+                }
 
                 result.clear();
                 const bool isUrl = IsInternetShortcut(m_strCurrentFile);
@@ -274,14 +282,22 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                     if (local == 1) {
                         if (m_process.m_bShowAll)
                             result = LoadMessage(2233);
+                    } else if (local == 2) {
+                        // Nothing was done: no line says it was.
+                        if (m_process.m_bShowAll)
+                            result = LoadMessage(nonTracking ? 3248 : 3247);
                     } else if (result.empty()) {
                         result = LoadMessage(nonTracking ? 2232 : 2231);
+                        ++m_nChanged;
                     }
                     handled = true;
                 }
+                bool stopAfterThis = false;
                 if (!handled) {
-                    if (!isUrl && m_bIdle)
+                    if (!isUrl && m_bIdle) {
+                        m_bStopped = true;
                         break;
+                    }
                     std::unique_ptr<CShortcut> urlShortcut;
                     CShortcut* shortcut = &linkShortcut;
                     if (isUrl) {
@@ -296,11 +312,15 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                     shortcut->Process(m_strCurrentFile, flags, result, &m_host, findList, replaceList);
                     if (shortcut->m_bNotSaved)
                         ++m_nNotSaved;
-                    if (g_bCancelRemaining) {
-                        m_bIdle = 1;
-                        break;
-                    }
+                    if (shortcut->m_bChanged)
+                        ++m_nChanged;
+                    if (shortcut->m_nMissingNew > 0)
+                        ++m_nMissingNew;
+                    // The file the stop was answered in may have been changed before
+                    // it: its lines are reported all the same.
+                    stopAfterThis = g_bCancelRemaining != 0;
                 }
+                ++m_nProcessed;
                 // A save gives the file a new identity (a new inode, or a new change
                 // time when it is rewritten in place): its other names further on
                 // must find it seen all the same.
@@ -334,12 +354,15 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                         start = end + 1;
                     }
                 }
+                if (stopAfterThis) {
+                    m_bIdle = 1;
+                    m_bStopped = true;
+                    break;
+                }
             }
         }
 
-        std::wstring summary = MARK_FILE + FormatMessageText(LoadMessage(2114), list.m_nFiles, list.m_nDirs);
-        if (m_nLines == 0)
-            summary += LoadMessage(flags == PF_CHECK ? 2212 : 2213);
+        std::wstring summary = Summary(list, flags);
         Report(output.get(), summary);
 
         if (output) {
@@ -352,6 +375,12 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
             if (!m_pCmdLine && !failure)
                 m_host.ShowMessage(LoadMessage(2147));
         }
+    } else {
+        // Stopped while the files were gathered: nothing was processed, and the list
+        // says so rather than ending without a word.
+        m_bStopped = true;
+        std::wstring summary = Summary(list, flags);
+        Report(nullptr, summary);
     }
 
     if (m_pProgress) {
@@ -371,6 +400,25 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
             m_host.PostCommand(ERunCommand::Close);
         m_pCmdLine.reset();
     }
+}
+
+// The last line of a run: what was found, and what became of it.  A stopped run
+// says so, with the files processed (and changed, for a run that writes); a Replace
+// whose new paths did not exist says how many shortcuts were left as they were; the
+// "all valid" and "not found" claims stand only for a run that went through.
+std::wstring CProcessRun::Summary(const CFileList& list, unsigned flags) const
+{
+    std::wstring summary = MARK_FILE + FormatMessageText(LoadMessage(2114), list.m_nFiles, list.m_nDirs);
+    const bool writing = (flags & (PF_REPLACE | PF_MAKE_TRACKING | PF_MAKE_NONTRACKING)) != 0;
+    if (m_bStopped) {
+        summary += FormatMessageArgs(LoadMessage(writing ? 3245 : 3244), std::to_wstring(m_nProcessed),
+                                     std::to_wstring(std::max(list.m_nFiles, 0)), std::to_wstring(m_nChanged));
+    } else if (m_nLines == 0) {
+        summary += LoadMessage(flags == PF_CHECK ? 2212 : 2213);
+    } else if (m_nMissingNew > 0) {
+        summary += FormatMessageArgs(LoadMessage(3246), std::to_wstring(m_nChanged), std::to_wstring(m_nMissingNew));
+    }
+    return summary;
 }
 
 // A folder the walk could not list gets a heading of its own and the system's reason
@@ -438,10 +486,12 @@ void CProcessRun::ScriptStep()
 bool CProcessRun::ApplyCommandLine(const std::wstring& cmdLine)
 {
     m_strUnknownOption.clear();
+    m_strCmdLineRefusal.clear();
     if (cmdLine.empty())
         return true;
     auto record = std::make_unique<CCmdLineOptions>(cmdLine);
-    if (!record->m_strUnknown.empty()) {
+    m_strCmdLineRefusal = record->Refusal();
+    if (!m_strCmdLineRefusal.empty()) {
         m_strUnknownOption = record->m_strUnknown;
         return false;
     }

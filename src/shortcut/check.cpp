@@ -97,6 +97,8 @@ void CShortcut::Process(const std::wstring& path, unsigned flags, std::wstring& 
     result.clear();
     m_strFile = path;
     m_bNotSaved = 0;
+    m_bChanged = 0;
+    m_nMissingNew = 0;
 
     m_pLink = TakeLink();
     // Only a change needs the file to be writable, and the save asks for that itself:

@@ -12,6 +12,8 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
     result.clear();
     m_nMatchedPair = -1;
     m_bNotSaved = 0;
+    m_bChanged = 0;
+    m_nMissingNew = 0;
     m_strFile = path;
 
     CUrlFile url;
@@ -54,8 +56,8 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
         if (yes || g_bReplRestOfFile || g_bReplAll) {
             // An address the file cannot hold (a line break, a NUL) is no change either.
             HRESULT hr = url.SetURL(changed, IURL_SETURL_FL_GUESS_PROTOCOL_);
-            if (SUCCEEDED(hr) && !g_bDryRun)
-                hr = url.Save(path, true);
+            if (SUCCEEDED(hr))
+                hr = g_bDryRun ? DryRunWriteStatus(path) : url.Save(path, true);
             if (FAILED(hr)) {
                 result += SaveFailureLine(hr);
                 m_bNotSaved = 1;
@@ -63,6 +65,10 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
             }
             result += LoadMessage(2215) + changed;
             m_strTarget = changed;
+            m_bChanged = 1;
+        } else {
+            // Skipped: the line shows the address the file keeps.
+            result += LoadMessage(2218) + address;
         }
         return;
     }

@@ -77,6 +77,8 @@ void CShortcut::Clear()
     m_wHotkey = 0;
     m_nShowCmd = 1;
     m_bNotSaved = 0;
+    m_bChanged = 0;
+    m_nMissingNew = 0;
     // Every shortcut starts without a rest-of-file answer from the one before.
     g_bReplRestOfFile = 0;
     g_bSkipRestOfFile = 0;

@@ -70,6 +70,10 @@ public:
     int m_bNotSaved = 0;
     // Why the last Save wrote nothing it should have (S_OK: it did, or had nothing to).
     HRESULT m_hrSave = S_OK;
+    // Process wrote a change (in a dry run: would have written it).
+    int m_bChanged = 0;
+    // Replacements Process did not make because the new path does not exist.
+    int m_nMissingNew = 0;
 
 protected:
     // The open link while Load, Process or ReadIcon work on it.

@@ -13,10 +13,13 @@
 
 namespace {
 
-std::wstring Expanded(std::wstring text)
+// The text the box shows; `field` keeps the stored text beside it.
+std::wstring Shown(const std::wstring& stored, CShtPropValues::CShownField& field)
 {
-    ExpandEnvironmentRefs(text);
-    return text;
+    field.stored = stored;
+    field.shown = stored;
+    ExpandEnvironmentRefs(field.shown);
+    return field.shown;
 }
 
 template <typename T>
@@ -40,10 +43,10 @@ bool IsUrlText(const std::wstring& target)
 CShtPropValues ValuesFromShortcut(const CShortcut& shortcut)
 {
     CShtPropValues values;
-    values.location = Expanded(shortcut.m_strFile);
-    values.target = Expanded(shortcut.m_strTarget);
-    values.workDir = Expanded(shortcut.m_strWorkDir);
-    values.iconLocation = Expanded(shortcut.m_strIconLocation);
+    values.location = Shown(shortcut.m_strFile, values.shownLocation);
+    values.target = Shown(shortcut.m_strTarget, values.shownTarget);
+    values.workDir = Shown(shortcut.m_strWorkDir, values.shownWorkDir);
+    values.iconLocation = Shown(shortcut.m_strIconLocation, values.shownIcon);
     values.description = shortcut.m_strDescription;
     values.arguments = shortcut.m_strArguments;
     values.iconIndex = shortcut.m_nIconIndex;
@@ -144,9 +147,9 @@ EShtPropSave ApplyShtPropValues(CShtPropValues& values, CShortcut& shortcut)
 {
     const std::wstring remembered = shortcut.m_strFile;
     int& dirty = shortcut.m_bDirty;
-    CopyField(shortcut.m_strFile, values.location, dirty);
-    CopyField(shortcut.m_strTarget, values.target, dirty);
-    CopyField(shortcut.m_strWorkDir, values.workDir, dirty);
+    CopyField(shortcut.m_strFile, values.shownLocation.AsSaved(values.location), dirty);
+    CopyField(shortcut.m_strTarget, values.shownTarget.AsSaved(values.target), dirty);
+    CopyField(shortcut.m_strWorkDir, values.shownWorkDir.AsSaved(values.workDir), dirty);
 
     if (values.iconLocation == L"*") {
         values.iconChosen = true;
@@ -160,7 +163,7 @@ EShtPropSave ApplyShtPropValues(CShtPropValues& values, CShortcut& shortcut)
         }
     }
     if (values.iconChosen) {
-        CopyField(shortcut.m_strIconLocation, values.iconLocation, dirty);
+        CopyField(shortcut.m_strIconLocation, values.shownIcon.AsSaved(values.iconLocation), dirty);
         CopyField(shortcut.m_nIconIndex, values.iconIndex, dirty);
     }
 

@@ -67,7 +67,7 @@ int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTrackin
 
     const bool isNonTracking = (head[kFlagsByte] & 0x01) != 0;
     if (isNonTracking == bNonTracking)
-        return 0;
+        return 2;
 
     // A UNC path stored in 8-bit characters marks a network link; anything else is
     // local and left alone.
@@ -80,8 +80,12 @@ int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTrackin
     if (!network)
         return 1;
 
-    if (g_bDryRun)
-        return 0;
+    if (g_bDryRun) {
+        // The write a real run would make must be allowed for the dry run to say it
+        // is made.
+        hr = DryRunWriteStatus(path);
+        return FAILED(hr) ? notWritten(hr) : 0;
+    }
     if (!file.CanWrite()) {
         // Opened again for writing, which asks for the permission the change needs;
         // the lock is taken afresh, so the header is read again before the byte is

@@ -174,12 +174,16 @@ TEST_F(ProcessRunTest, TheProgressWindowFollowsTheRunAndGoesWithIt)
     for (const std::wstring& label : phost.labels)
         EXPECT_NE(label.rfind(L"Found ", 0), 0u) << testing::PrintToString(label);
 
-    // Cancel while the files are gathered: nothing processed, no summary, the window gone.
+    // Cancel while the files are gathered: nothing processed, a summary that says so,
+    // the window gone.
     phost.progress = CRecordingProgress();
     phost.progress.onLine = [&prun] { prun.m_bIdle = 1; };
     prun.OnCheck();
     EXPECT_EQ(phost.destroyed, 2);
-    EXPECT_EQ(plist.GetCount(), 0);
+    ASSERT_EQ(plist.GetCount(), 1);
+    const std::wstring summary = plist.GetText(0);
+    EXPECT_EQ(summary.rfind(L"\x0001\x0001" L"Found ", 0), 0u);
+    EXPECT_NE(summary.find(L" - The run was stopped: 0 of "), std::wstring::npos) << WideToUtf8(summary);
     EXPECT_TRUE(phost.progress.positions.empty());
     EXPECT_TRUE(prun.IsIdle());
 }

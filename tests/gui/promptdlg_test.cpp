@@ -264,7 +264,10 @@ TEST_F(MainWindowTest, EscapeStopsARunAfterTheCurrentFileAndTheSummaryIsWritten)
         << wxString(probe.m_strLabel);
     const std::vector<std::wstring> lines = Lines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), L"Found 3000 files in 1 directories");
+    // The summary says that the run was stopped, and after how many files.
+    EXPECT_TRUE(std::regex_match(lines.back(), std::wregex(L"Found 3000 files in 1 directories - The run was stopped: "
+                                                           L"\\d+ of 3000 files processed")))
+        << wxString(lines.back());
     EXPECT_LT(CountStarting(lines, LoadMessage(2100)), kFiles);
     EXPECT_EQ(Dlg()->GetResultsLabel()->GetLabel(), L"Search Res&ults:");
     EXPECT_TRUE(IsOpen());
@@ -279,7 +282,8 @@ TEST_F(MainWindowTest, ClosingDuringARunOnlyStopsItAndSavesNothing)
     guitest::PostCommandEvent(Dlg(), cmd::kCheck);
     ASSERT_TRUE(RunLoopUntil([&] { return probe.m_bDone && IsOpen() && Dlg()->GetRun().IsIdle(); }, 60000));
     EXPECT_TRUE(IsOpen());
-    EXPECT_EQ(Lines().back(), L"Found 3000 files in 1 directories");
+    EXPECT_EQ(Lines().back().rfind(L"Found 3000 files in 1 directories - The run was stopped: ", 0), 0u)
+        << wxString(Lines().back());
     EXPECT_EQ(m_profile.GetString(L"Settings", L"Path"), L"");  // nothing saved
 
     // The second close, with no run going on, saves and closes.
