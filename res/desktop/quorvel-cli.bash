@@ -14,11 +14,18 @@ _quorvel_cli()
         --map)
             return 0
             ;;
+        --format)
+            COMPREPLY=($(compgen -W "jsonl text" -- "$cur"))
+            return 0
+            ;;
     esac
 
     case "$cur" in
+        --format=*)
+            COMPREPLY=($(compgen -W "--format=jsonl --format=text" -- "$cur"))
+            ;;
         --*)
-            COMPREPLY=($(compgen -W "--info --json --profile --map --yes --dry-run --undo --force --list-runs --help --" -- "$cur"))
+            COMPREPLY=($(compgen -W "--info --json --profile --map --yes --dry-run --undo --force --list-runs --format=jsonl --format=text --quiet --version --help --" -- "$cur"))
             ;;
         /p*|/o*|/f*)
             # The value follows the letter directly: complete the path after it.

@@ -5,6 +5,7 @@
 #include "platform/pathexists.h"
 #include "platform/shelllink/shelllink.h"
 #include "platform/wstrings.h"
+#include "shortcut/findingnotes.h"
 #include "shortcut/shortcut.h"
 
 bool g_bDryRun = false;
@@ -99,7 +100,15 @@ struct CFieldPass {
                 EExistence existence, Apply apply)
     {
         auto marked = [](const std::wstring& v) { return MARK_FOUND_BEGIN + v + MARK_FOUND_END; };
+        auto note = [&](unsigned id) -> CFindingNote* {
+            if (!shortcut.m_pNotes)
+                return nullptr;
+            CFindingNote& n = shortcut.m_pNotes->Add(result, id);
+            n.m_strBefore = before;
+            return &n;
+        };
         if (!(flags & PF_REPLACE)) {
+            note(foundId);
             result += LoadMessage(foundId) + marked(value);
             return;
         }
@@ -117,9 +126,14 @@ struct CFieldPass {
         bool yes = ConfirmChange(shortcut.m_bPrompt != 0, confirmer, path, value, changedId);
         if (yes || g_bReplRestOfFile || g_bReplAll) {
             apply(value);
+            if (CFindingNote* n = note(changedId)) {
+                n->m_strAfter = value;
+                n->m_bChange = true;
+            }
             result += LoadMessage(changedId) + marked(value);
             modified = true;
         } else {
+            note(foundId);
             result += LoadMessage(foundId) + marked(value);
             value = before;
         }
@@ -142,6 +156,8 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
         const std::wstring& repl = (replace && i < replaceList.size()) ? replaceList[i] : noReplacement;
 
         if (IsIgnored(m_strTarget)) {
+            if (replace && m_pNotes)
+                m_pNotes->Add(result, 2217).m_strBefore = m_strTarget;
             if (replace)
                 result += LoadMessage(2217) + MARK_FOUND_BEGIN + m_strTarget + MARK_FOUND_END;
             continue;
@@ -195,6 +211,12 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
         const HRESULT hr = m_pLink->Save(path, true);
         if (FAILED(hr)) {
             result.resize(before);
+            if (m_pNotes) {
+                const int lost = m_pNotes->DropFrom(before);
+                CFindingNote& failure = m_pNotes->Add(result, hr == HR_STOPPED_ON_SYMLINK ? 2251 : 2250);
+                failure.m_hr = hr;
+                failure.m_nUnwritten = lost;
+            }
             result += SaveFailureLine(hr);
             m_bNotSaved = 1;
         }
