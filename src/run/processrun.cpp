@@ -334,17 +334,10 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                     line.assign(fileLineHead).append(m_strCurrentFile);
                     Report(output.get(), line);
                     ++m_nReportedFiles;
-                    std::size_t start = 0;
-                    while (start <= result.size()) {
-                        std::size_t end = result.find(L'\n', start);
-                        if (end == std::wstring::npos)
-                            end = result.size();
-                        if (end > start) {
-                            line.assign(result, start, end - start);
-                            Report(output.get(), line);
-                        }
-                        start = end + 1;
-                    }
+                    ForEachResultLine(result, [&](std::size_t start, std::size_t length) {
+                        line.assign(result, start, length);
+                        Report(output.get(), line);
+                    });
                 }
             }
         }

@@ -1,5 +1,7 @@
 #include "shortcut/findingnotes.h"
 
+#include "shortcut/splittext.h"
+
 CFindingNote& CFindingNotes::Add(const std::wstring& result, unsigned id)
 {
     CFindingNote& note = m_notes.emplace_back();
@@ -22,24 +24,17 @@ std::vector<CNotedLine> CFindingNotes::Lines(const std::wstring& result) const
 {
     std::vector<CNotedLine> lines;
     auto note = m_notes.begin();
-    std::size_t start = 0;
-    while (start <= result.size()) {
-        std::size_t end = result.find(L'\n', start);
-        if (end == std::wstring::npos)
-            end = result.size();
-        if (end > start) {
-            CNotedLine& line = lines.emplace_back();
-            line.m_strText.assign(result, start, end - start);
-            // A message begins with its line break or, first in the result, without:
-            // the note at or just before the line's start is the line's.
-            while (note != m_notes.end() && note->m_nOffset + 1 < start)
-                ++note;
-            if (note != m_notes.end() && note->m_nOffset <= start) {
-                line.m_pNote = &*note;
-                ++note;
-            }
+    ForEachResultLine(result, [&](std::size_t start, std::size_t length) {
+        CNotedLine& line = lines.emplace_back();
+        line.m_strText.assign(result, start, length);
+        // A message begins with its line break or, first in the result, without:
+        // the note at or just before the line's start is the line's.
+        while (note != m_notes.end() && note->m_nOffset + 1 < start)
+            ++note;
+        if (note != m_notes.end() && note->m_nOffset <= start) {
+            line.m_pNote = &*note;
+            ++note;
         }
-        start = end + 1;
-    }
+    });
     return lines;
 }

@@ -86,11 +86,11 @@ protected:
         MakeFile("apps2/app.exe", "MZ");
         MakeDir("work");
         app = Win("apps/app.exe");
-        MakeLink("links/valid.lnk", {app, Win("work"), L"", app});
-        MakeLink("links/target.lnk", {Win("gone/old.exe"), Win("work"), L"", L"*"});
-        MakeLink("links/sub/workdir.lnk", {app, Win("moved"), L"--in " + Win("apps"), app});
-        MakeLink("links/net.lnk", {L"\\\\SRV\\share\\app.exe", L"", L"", L""});
-        MakeLink("links/ro.lnk", {app, L"", L"", L""});
+        MakeLink("links/valid.lnk", {app, Win("work"), L"", app, 0, L""});
+        MakeLink("links/target.lnk", {Win("gone/old.exe"), Win("work"), L"", L"*", 0, L""});
+        MakeLink("links/sub/workdir.lnk", {app, Win("moved"), L"--in " + Win("apps"), app, 0, L""});
+        MakeLink("links/net.lnk", {L"\\\\SRV\\share\\app.exe", L"", L"", L"", 0, L""});
+        MakeLink("links/ro.lnk", {app, L"", L"", L"", 0, L""});
         chmod(m_dir.HostPath("links/ro.lnk").c_str(), 0444);
         MakeFile("links/sub/damaged.lnk", std::string(100, '\x01'));
         MakeFile("links/site.url", "[InternetShortcut]\r\nURL=http://apps.example/\r\n");
