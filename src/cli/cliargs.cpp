@@ -10,6 +10,7 @@ R"(Usage: quorvel-cli [runner options] [program command line]
        quorvel-cli --info [--json] FILE...
        quorvel-cli LINKFILE TARGET ["ARGUMENTS"]
        quorvel-cli --undo [RUN] [--force] | --list-runs
+       quorvel-cli --version | --help
 
 Runs Quorvel's command line without a window: every reported line goes to standard
 output (UTF-8), messages to standard error.  Settings come from the same per-user
@@ -45,11 +46,21 @@ Runner options:
                             a file changed since the run is skipped and named
   --force                   with --undo: restore files changed since the run as well
   --list-runs               list the journalled runs: id, time, command, files, in place
+  --format=jsonl            the report as JSON lines on standard output: an object per
+                            run, per processed file (with its findings), per folder
+                            that could not be searched, and a summary at the end
+                            (--format=text, the report's lines, is the default)
+  --quiet                   no progress line, and no "Processing file" lines for files
+                            without findings
+  --version                 the program's version and the libraries it was built with
   --                        end of runner options (what follows is the program's)
   --help                    this text
 
 Runner options may stand anywhere before "--"; any other word beginning with "--"
 there is refused.
+
+When standard error is a terminal, a run shows its progress there on one line (files
+found, then files done of the total, rate and time left), taken away at the end.
 
 Every run that writes shortcuts keeps their original bytes in a journal under
 $XDG_DATA_HOME/Quorvel/journal (by default ~/.local/share/Quorvel/journal); the last
@@ -114,6 +125,24 @@ CCliArgs ParseCliArgs(int argc, char** argv)
             r.force = true;
         } else if (a == "--list-runs") {
             r.listRuns = true;
+        } else if (a == "--version") {
+            r.version = true;
+        } else if (a == "--quiet") {
+            r.quiet = true;
+        } else if (a == "--format" || a.rfind("--format=", 0) == 0) {
+            std::string format;
+            if (a == "--format") {
+                if (!needValue("--format"))
+                    return r;
+                format = argv[++i];
+            } else {
+                format = a.substr(9);
+            }
+            if (format != "jsonl" && format != "text") {
+                r.error = "--format wants jsonl or text, not \"" + format + "\"";
+                return r;
+            }
+            r.jsonl = format == "jsonl";
         } else if (a == "--profile" || a.rfind("--profile=", 0) == 0) {
             if (a == "--profile") {
                 if (!needValue("--profile"))
@@ -165,6 +194,11 @@ CCliArgs ParseCliArgs(int argc, char** argv)
         r.error = std::string(r.undo ? "--undo" : "--list-runs") + " takes no program command line";
     else if (r.force && !r.undo)
         r.error = "--force goes with --undo only";
+    else if (r.jsonl && (r.undo || r.listRuns))
+        r.error = "--format=jsonl goes with a run or --info, not with --undo or --list-runs";
+    // The file report of --info has its JSON form already.
+    if (r.jsonl && r.info)
+        r.json = true;
     std::vector<std::wstring> words;
     for (int i = 0; i < argc; ++i)
         words.push_back(Utf8ToWide(i == 0 ? std::string("quorvel-cli") : std::string(argv[i])));

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/messages.h"
+#include "cli/progressline.h"
 #include "platform/wstrings.h"
 #include "results/markup.h"
 
@@ -49,6 +50,8 @@ void CConsoleHost::ShowMessage(const std::wstring& text)
 {
     // Report lines are buffered: what was reported before the message comes first.
     m_out.flush();
+    if (m_pProgress)
+        m_pProgress->Hide();
     m_err << WideToUtf8Text(text) << std::endl;
 }
 
@@ -60,6 +63,8 @@ EChangePathsResult CConsoleHost::ShowChangePaths(CChangePathsValues&)
 EReplAnswer CConsoleHost::ConfirmReplace(const std::wstring& file, const std::wstring& prompt)
 {
     m_out.flush();
+    if (m_pProgress)
+        m_pProgress->Hide();
     if (m_bYes)
         return EReplAnswer::ReplaceThis;
     if (!m_bInteractive) {

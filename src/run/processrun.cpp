@@ -16,6 +16,8 @@
 #include "results/markup.h"
 #include "results/resultslist.h"
 #include "run/fileidset.h"
+#include "run/runobserver.h"
+#include "shortcut/findingnotes.h"
 #include "shortcut/processflags.h"
 #include "shortcut/searchreplace.h"
 #include "shortcut/shortcut.h"
@@ -155,6 +157,9 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
     m_results.ResetContent();
     m_nLines = 0;
     m_bIdle = 0;
+    IRunObserver* const observer = m_host.Observer();
+    if (observer)
+        observer->RunStarted(flags, m_process.m_strPath);
 
     if (m_process.m_bShowProgress)
         m_pProgress = m_host.CreateProgress();
@@ -177,7 +182,9 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
     // While a large tree is walked the count of files found shows that the run is
     // working: in the progress window, or else in the label above the list.
     list.m_textInterval = kLabelInterval;
-    auto countText = [this](const std::wstring& text) {
+    auto countText = [this, &list, observer](const std::wstring& text) {
+        if (observer)
+            observer->FilesFound(list.m_nFiles, list.m_nDirs);
         if (m_pProgress)
             m_pProgress->SetMessageLine(text);
         else
@@ -241,6 +248,8 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
             // so that their memory is taken once per run, not once per file.
             CShortcut linkShortcut;
             std::wstring result, line;
+            CFindingNotes notes;  // what each result line is about, for the observer
+            CFindingNotes* const noted = observer ? &notes : nullptr;
             for (long i = 0; i < count; ++i) {
                 PumpMessages();
                 if (m_bIdle) {
@@ -251,6 +260,8 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                 const auto now = std::chrono::steady_clock::now();
                 if (percent != labelPercent || now - labelTime >= kLabelInterval) {
                     m_host.SetResultsLabel(FormatMessageText(progressFormat, count - i, percent));
+                    if (observer)
+                        observer->FilesDone(i, count);
                     labelPercent = percent;
                     labelTime = now;
                 }
@@ -272,21 +283,31 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                 }
 
                 result.clear();
+                notes.Clear();
                 const bool isUrl = IsInternetShortcut(m_strCurrentFile);
                 bool handled = false;
                 if (!isUrl && (flags & (PF_MAKE_NONTRACKING | PF_MAKE_TRACKING))) {
                     const bool nonTracking = (flags & PF_MAKE_NONTRACKING) != 0;
-                    int local = SetTracking(m_strCurrentFile, result, nonTracking);
+                    int local = SetTracking(m_strCurrentFile, result, nonTracking, noted);
                     if (local == -1)
                         ++m_nNotSaved;
                     if (local == 1) {
-                        if (m_process.m_bShowAll)
+                        if (m_process.m_bShowAll) {
+                            if (noted)
+                                noted->Add(result, 2233);
                             result = LoadMessage(2233);
+                        }
                     } else if (local == 2) {
                         // Nothing was done: no line says it was.
-                        if (m_process.m_bShowAll)
+                        if (m_process.m_bShowAll) {
+                            if (noted)
+                                noted->Add(result, nonTracking ? 3248 : 3247);
                             result = LoadMessage(nonTracking ? 3248 : 3247);
+                        }
                     } else if (result.empty()) {
+                        // Noted by the switch when it made one; else the link was so already.
+                        if (noted && noted->Empty())
+                            noted->Add(result, nonTracking ? 2232 : 2231);
                         result = LoadMessage(nonTracking ? 2232 : 2231);
                         ++m_nChanged;
                     }
@@ -309,6 +330,7 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                     shortcut->m_ignoreList = ignoreList;
                     shortcut->m_bPrompt = m_process.m_bPrompt;
                     shortcut->m_nSearchFields = m_process.m_nSearchFields;
+                    shortcut->m_pNotes = noted;
                     shortcut->Process(m_strCurrentFile, flags, result, &m_host, findList, replaceList);
                     if (shortcut->m_bNotSaved)
                         ++m_nNotSaved;
@@ -331,28 +353,21 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                 }
 
                 if (result.empty() && m_process.m_bShowAll) {
-                    if (flags & (PF_REPLACE | PF_FIND))
-                        result = LoadMessage(2102);
-                    else if (isUrl)
-                        result = LoadMessage(2210);
-                    else
-                        result = LoadMessage(2211);
+                    const unsigned shown = (flags & (PF_REPLACE | PF_FIND)) ? 2102 : isUrl ? 2210 : 2211;
+                    if (noted)
+                        noted->Add(result, shown);
+                    result = LoadMessage(shown);
                 }
+                if (observer)
+                    observer->FileProcessed(m_strCurrentFile, isUrl, result, notes);
                 if (!result.empty()) {
                     line.assign(fileLineHead).append(m_strCurrentFile);
                     Report(output.get(), line);
                     ++m_nReportedFiles;
-                    std::size_t start = 0;
-                    while (start <= result.size()) {
-                        std::size_t end = result.find(L'\n', start);
-                        if (end == std::wstring::npos)
-                            end = result.size();
-                        if (end > start) {
-                            line.assign(result, start, end - start);
-                            Report(output.get(), line);
-                        }
-                        start = end + 1;
-                    }
+                    ForEachResultLine(result, [&](std::size_t start, std::size_t length) {
+                        line.assign(result, start, length);
+                        Report(output.get(), line);
+                    });
                 }
                 if (stopAfterThis) {
                     m_bIdle = 1;
@@ -362,6 +377,8 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
             }
         }
 
+        if (observer)
+            observer->RunFinished(list.m_nFiles, list.m_nDirs, m_bStopped);
         std::wstring summary = Summary(list, flags);
         Report(output.get(), summary);
 
@@ -431,6 +448,8 @@ void CProcessRun::ReportUnsearched(const CFileList& list, CClipFile* output)
         std::wstring heading = head + folder.m_strPath;
         Report(output, heading);
         std::wstring reason = SystemMessageLine(folder.m_hrReason);
+        if (IRunObserver* observer = m_host.Observer())
+            observer->FolderUnsearched(folder.m_strPath, folder.m_hrReason, reason, folder.m_bStartPath);
         Report(output, reason);
     }
     for (const std::wstring& note : list.m_notes) {

@@ -2,6 +2,7 @@
 // matching pair wins, and the file is written only when a change is made.
 #include "app/messages.h"
 #include "platform/urlfile.h"
+#include "shortcut/findingnotes.h"
 #include "shortcut/searchreplace.h"
 #include "shortcut/shortcut.h"
 
@@ -20,6 +21,8 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
     // Only a Replace may write: a Check or a Search reads without locking.
     HRESULT hr = url.Load(path, (flags & PF_REPLACE) ? 0x40012u : 0u);
     if (FAILED(hr)) {
+        if (m_pNotes && (hr == E_OUTOFMEMORY || hr == E_FAIL || hr == HR_CANT_ACCESS_FILE))
+            m_pNotes->Add(result, hr == E_OUTOFMEMORY ? 2228 : hr == E_FAIL ? 2229 : kNoteSystemText).m_hr = hr;
         if (hr == E_OUTOFMEMORY)
             result += LoadMessage(2228);
         else if (hr == E_FAIL)
@@ -49,6 +52,8 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
             continue;
         m_nMatchedPair = static_cast<int>(i);
         if (!replace) {
+            if (m_pNotes)
+                m_pNotes->Add(result, 2218).m_strBefore = address;
             result += LoadMessage(2218) + address;
             return;
         }
@@ -59,9 +64,20 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
             if (SUCCEEDED(hr))
                 hr = g_bDryRun ? DryRunWriteStatus(path) : url.Save(path, true);
             if (FAILED(hr)) {
+                if (m_pNotes) {
+                    CFindingNote& failure = m_pNotes->Add(result, hr == HR_STOPPED_ON_SYMLINK ? 2251 : 2250);
+                    failure.m_hr = hr;
+                    failure.m_nUnwritten = 1;
+                }
                 result += SaveFailureLine(hr);
                 m_bNotSaved = 1;
                 return;
+            }
+            if (m_pNotes) {
+                CFindingNote& change = m_pNotes->Add(result, 2215);
+                change.m_strBefore = address;
+                change.m_strAfter = changed;
+                change.m_bChange = true;
             }
             result += LoadMessage(2215) + changed;
             m_strTarget = changed;

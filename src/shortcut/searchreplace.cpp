@@ -11,6 +11,7 @@
 #include "platform/winpath.h"
 #include "platform/writefence.h"
 #include "platform/wstrings.h"
+#include "shortcut/findingnotes.h"
 #include "shortcut/shortcut.h"
 
 bool g_bDryRun = false;
@@ -133,7 +134,15 @@ struct CFieldPass {
                 unsigned missingId, EExistence existence, Apply apply)
     {
         auto marked = [](const std::wstring& v) { return MARK_FOUND_BEGIN + v + MARK_FOUND_END; };
+        auto note = [&](unsigned id) -> CFindingNote* {
+            if (!shortcut.m_pNotes)
+                return nullptr;
+            CFindingNote& n = shortcut.m_pNotes->Add(result, id);
+            n.m_strBefore = before;
+            return &n;
+        };
         if (!(flags & PF_REPLACE)) {
+            note(foundId);
             result += LoadMessage(foundId) + marked(value);
             return;
         }
@@ -144,6 +153,8 @@ struct CFieldPass {
             else if (existence == EExistence::FileOnly)
                 exists = value == L"*" || PathExists(value, false);
             if (!exists) {
+                if (CFindingNote* n = note(missingId))
+                    n->m_strAfter = value;
                 result += LoadMessage(missingId) + marked(value);
                 ++shortcut.m_nMissingNew;
                 value = before;
@@ -153,9 +164,14 @@ struct CFieldPass {
         bool yes = ConfirmChange(shortcut.m_bPrompt != 0, confirmer, path, value, changedId);
         if (yes || g_bReplRestOfFile || g_bReplAll) {
             apply(value);
+            if (CFindingNote* n = note(changedId)) {
+                n->m_strAfter = value;
+                n->m_bChange = true;
+            }
             result += LoadMessage(changedId) + marked(value);
             modified = true;
         } else {
+            note(foundId);
             value = before;
             result += LoadMessage(foundId) + marked(value);
         }
@@ -178,6 +194,8 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
         const std::wstring& repl = (replace && i < replaceList.size()) ? replaceList[i] : noReplacement;
 
         if (IsIgnored(m_strTarget)) {
+            if (replace && m_pNotes)
+                m_pNotes->Add(result, 2217).m_strBefore = m_strTarget;
             if (replace)
                 result += LoadMessage(2217) + MARK_FOUND_BEGIN + m_strTarget + MARK_FOUND_END;
             continue;
@@ -232,6 +250,12 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
         const HRESULT hr = g_bDryRun ? DryRunWriteStatus(path) : m_pLink->Save(path, true);
         if (FAILED(hr)) {
             result.resize(before);
+            if (m_pNotes) {
+                const int lost = m_pNotes->DropFrom(before);
+                CFindingNote& failure = m_pNotes->Add(result, hr == HR_STOPPED_ON_SYMLINK ? 2251 : 2250);
+                failure.m_hr = hr;
+                failure.m_nUnwritten = lost;
+            }
             result += SaveFailureLine(hr);
             m_bNotSaved = 1;
         } else {

@@ -12,6 +12,7 @@
 #include "shortcut/confirmstate.h"
 #include "shortcut/processflags.h"
 
+class CFindingNotes;
 class CShellLink;
 
 class CShortcut {
@@ -74,6 +75,8 @@ public:
     int m_bChanged = 0;
     // Replacements Process did not make because the new path does not exist.
     int m_nMissingNew = 0;
+    // When set, Process notes what each of its result lines is about.
+    CFindingNotes* m_pNotes = nullptr;
 
 protected:
     // The open link while Load, Process or ReadIcon work on it.

@@ -1,6 +1,7 @@
 #include "shortcut/tracking.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/winpath.h"
 #include "platform/writejournal.h"
 #include "results/markup.h"
+#include "shortcut/findingnotes.h"
 #include "shortcut/searchreplace.h"
 
 namespace {
@@ -31,13 +33,21 @@ std::wstring FileErrorText(HRESULT hr)
 
 } // namespace
 
-int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTracking)
+int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTracking, CFindingNotes* notes)
 {
     constexpr std::size_t kFlagsByte = 21;  // bits 8-15 of the header's link flags
     constexpr std::size_t kHeaderSize = 0x4C;
     // A file that cannot be read is reported and passed over (0); a change that cannot
     // be written is a failure (-1).
     auto report = [&](HRESULT hr, int status) {
+        if (notes) {
+            // A switch that cannot be written is no longer a change.
+            const int lost = notes->DropFrom(result.size());
+            CFindingNote& note = notes->Add(result, status < 0 ? kNoteNotWritten : kNoteFileError);
+            note.m_hr = hr;
+            note.m_strBefore = path;
+            note.m_nUnwritten = status < 0 ? std::max(lost, 1) : 0;
+        }
         result += FileErrorText(hr) + MARK_FOUND_BEGIN + path + MARK_FOUND_END;
         return status;
     };
@@ -61,6 +71,8 @@ int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTrackin
     // The bit is flipped in place, so the file must really be a shell link: anything
     // else that carries the name (a text, a damaged file) is left byte for byte.
     if (head.size() < kHeaderSize || !HasShellLinkSignature(head.data(), head.size())) {
+        if (notes)
+            notes->Add(result, 2252);
         result += LoadMessage(2252);
         return 0;
     }
@@ -79,6 +91,12 @@ int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTrackin
         }
     if (!network)
         return 1;
+    if (notes) {
+        CFindingNote& change = notes->Add(result, bNonTracking ? 2232 : 2231);
+        change.m_strBefore = isNonTracking ? L"non-tracking" : L"tracking";
+        change.m_strAfter = bNonTracking ? L"non-tracking" : L"tracking";
+        change.m_bChange = true;
+    }
 
     if (g_bDryRun) {
         // The write a real run would make must be allowed for the dry run to say it
