@@ -50,6 +50,13 @@ wxString UserLanguage()
     return wxString();
 }
 
+// The labels wxWidgets gives the buttons and message boxes it builds itself come from
+// our catalog too (the program carries no catalog of wxWidgets' own).
+[[maybe_unused]] const char* const kFrameworkLabels[] = {
+    wxTRANSLATE("&OK"), wxTRANSLATE("&Cancel"), wxTRANSLATE("&Yes"), wxTRANSLATE("&No"),
+    wxTRANSLATE("Yes"), wxTRANSLATE("No"), wxTRANSLATE("&Close"), wxTRANSLATE("&Help"),
+};
+
 } // namespace
 
 CLanguageModule::~CLanguageModule() { Unload(); }

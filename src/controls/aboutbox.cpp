@@ -91,5 +91,5 @@ void CAboutBox::InitDialog()
         m_stcProduct->SetLabel(wxString(text));
 
     if (sizeof(void*) == 8)
-        SetTitle(GetTitle() + " (64-bit)");
+        SetTitle(GetTitle() + _(" (64-bit)"));
 }

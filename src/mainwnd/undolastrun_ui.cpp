@@ -44,7 +44,7 @@ CUndoLastRunDlg::CUndoLastRunDlg(const CUndoLastRun& undo, wxWindow* parent)
     restore->SetDefault();
     restore->Enable(undo.ToRestore() > 0);
     buttons->AddButton(restore);
-    buttons->AddButton(new wxButton(this, wxID_CANCEL));
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, _("Cancel")));
     buttons->Realize();
     top->Add(buttons, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM));
     SetSizerAndFit(top);

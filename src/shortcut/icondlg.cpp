@@ -1,10 +1,12 @@
 #include "shortcut/icondlg.h"
 
+#include <wx/intl.h>
 #include <wx/brush.h>
 #include <wx/button.h>
 #include <wx/dc.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -69,19 +71,19 @@ CIconDialog::CIconDialog(wxWindow* parent)
     m_strFileName = DefaultIconFile(ShippedIconFile());
 
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, wxID_ANY, "&File name:"), 0, wxLEFT | wxRIGHT | wxTOP, 10);
+    top->Add(new wxStaticText(this, wxID_ANY, _("&File name:")), 0, wxLEFT | wxRIGHT | wxTOP, 10);
     m_pFile = new wxTextCtrl(this, IDC_FILE_NAME, wxEmptyString, wxDefaultPosition, wxSize(300, -1));
     top->Add(m_pFile, 0, wxEXPAND | wxALL, 10);
-    top->Add(new wxStaticText(this, wxID_ANY, "&Current icon:"), 0, wxLEFT | wxRIGHT, 10);
+    top->Add(new wxStaticText(this, wxID_ANY, _("&Current icon:")), 0, wxLEFT | wxRIGHT, 10);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_pList = new CIconListBox(this, IDC_ICONS);
     row->Add(m_pList, 1, wxEXPAND | wxRIGHT, 10);
     auto* buttons = new wxBoxSizer(wxVERTICAL);
-    auto* ok = new wxButton(this, wxID_OK, "OK");
+    auto* ok = new wxButton(this, wxID_OK, _("OK"));
     ok->SetDefault();
     buttons->Add(ok, 0, wxEXPAND | wxBOTTOM, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxEXPAND | wxBOTTOM, 5);
-    buttons->Add(new wxButton(this, IDC_BROWSE_ICONS, "&Browse..."), 0, wxEXPAND);
+    buttons->Add(new wxButton(this, wxID_CANCEL, _("Cancel")), 0, wxEXPAND | wxBOTTOM, 5);
+    buttons->Add(new wxButton(this, IDC_BROWSE_ICONS, _("&Browse...")), 0, wxEXPAND);
     row->Add(buttons, 0);
     top->Add(row, 1, wxEXPAND | wxALL, 10);
     SetSizerAndFit(top);
