@@ -6,6 +6,8 @@
 #include <wx/log.h>
 #include <wx/translation.h>
 
+#include "app/helpbook.h"
+#include "app/langmodule_text.h"
 #include "app/messages.h"
 
 namespace {
@@ -111,6 +113,11 @@ CLanguageModule::EResult CLanguageModule::Load(const wxString& dir, const std::w
             return text;  // an empty msgid would give the catalog's header
         return wxGetTranslation(wxString(text), kDomain, wxString::Format("%u", id)).ToStdWstring();
     });
+    SetTextTranslator([](const std::string& text) -> std::string {
+        return std::string(wxGetTranslation(wxString::FromUTF8(text), kDomain).utf8_str());
+    });
+    // The help book in the catalog's language, where the program has one.
+    HelpBook().SetLanguage(translations->GetHeaderValue("Language", kDomain));
 
     // A catalog without a version cannot be checked, so it stays.
     if (!m_strVersion.empty() && m_strVersion != programVersion) {
@@ -128,6 +135,8 @@ void CLanguageModule::Unload()
     if (!m_bLoaded)
         return;
     SetMessageTranslator({});
+    SetTextTranslator({});
+    HelpBook().SetLanguage(wxString());
     wxTranslations::Set(nullptr);
     m_bLoaded = false;
     m_strPath.clear();

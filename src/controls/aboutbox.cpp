@@ -7,6 +7,7 @@
 #include <wx/translation.h>
 
 #include "app/appresources.h"
+#include "app/helpbook.h"
 #include "app/messages.h"
 #include "controls/abouttext.h"
 #include "controls/bigicon.h"
@@ -33,6 +34,7 @@ CAboutBox::CAboutBox(wxWindow* parent)
 {
     CreateControls();
     InitDialog();
+    BindHelpTopic(this, help::kAbout);
 }
 
 void CAboutBox::CreateControls()

@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
+#include "app/helpbook.h"
 #include "mainwnd/undolastrun.h"
 
 CUndoLastRunDlg::CUndoLastRunDlg(const CUndoLastRun& undo, wxWindow* parent)
@@ -49,4 +50,5 @@ CUndoLastRunDlg::CUndoLastRunDlg(const CUndoLastRun& undo, wxWindow* parent)
     top->Add(buttons, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM));
     SetSizerAndFit(top);
     CentreOnParent();
+    BindHelpTopic(this, help::kUndoLastRun);
 }

@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/translation.h>
 
+#include "app/helpbook.h"
 #include "app/messages.h"
 #include "results/markup.h"
 #include "results/searchlistbox.h"
@@ -77,6 +78,7 @@ void CReplDlg::CreateControls()
     SetEscapeId(IDC_CANCEL_REMAINING);
     Bind(wxEVT_BUTTON, &CReplDlg::OnAnswer, this);
     Bind(wxEVT_CHAR_HOOK, &CReplDlg::OnCharHook, this);
+    BindHelpTopic(this, help::kReplaceConfirm);
     SetClientSize(ConvertDialogToPixels(wxSize(314, 158)));
 }
 

@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 #include <wx/translation.h>
 
+#include "app/helpbook.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
 
@@ -100,6 +101,7 @@ void CChgDlg::CreateControls()
     SetAffirmativeId(IDC_SEARCH);
     Bind(wxEVT_BUTTON, &CChgDlg::OnButton, this);
     Bind(wxEVT_CHAR_HOOK, &CChgDlg::OnCharHook, this);
+    BindHelpTopic(this, help::kChangePaths);
     SetClientSize(ConvertDialogToPixels(wxSize(385, 130)));
 }
 

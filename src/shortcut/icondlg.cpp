@@ -14,6 +14,7 @@
 #include <wx/vlbox.h>
 
 #include "app/appresources.h"
+#include "app/helpbook.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
 #include "platform/winpath.h"
@@ -92,6 +93,7 @@ CIconDialog::CIconDialog(wxWindow* parent)
     Bind(wxEVT_INIT_DIALOG, &CIconDialog::OnInit, this);
     Bind(wxEVT_BUTTON, &CIconDialog::OnBrowse, this, IDC_BROWSE_ICONS);
     Bind(wxEVT_BUTTON, &CIconDialog::OnOKButton, this, wxID_OK);
+    BindHelpTopic(this, help::kChooseIcon);
     m_pList->Bind(wxEVT_LISTBOX_DCLICK, &CIconDialog::OnDoubleClick, this);
 }
 

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "app/appresources.h"
+#include "app/helpbook.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
 #include "enum/dirdlg.h"
@@ -42,6 +43,7 @@ CShtProp::CShtProp(const std::wstring& prefix, wxWindow* parent)
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseStartIn(); }, IDC_BROWSE_START);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseIcon(); }, IDC_ICON);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+    BindHelpTopic(this, help::kProperties);
     // A key picked by the user replaces one the list could not show.
     m_pKey->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { m_values.unlistedHotkey = 0; });
 }
