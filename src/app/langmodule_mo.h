@@ -14,6 +14,9 @@ public:
 
     // The translation of `msgid` (in `context` when one is given), or null.
     const std::string* Find(const std::string& msgid, const std::string& context = {}) const;
+    // Every entry: the key is the English text, behind its context and "\x04" when it
+    // has one; the empty key holds the header.
+    const std::map<std::string, std::string, std::less<>>& Texts() const { return m_texts; }
     // A value of the catalog's header ("X-Quorvel-Version"), or "".
     std::string HeaderValue(const std::string& name) const;
 
