@@ -5,8 +5,31 @@
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
+#include <wx/intl.h>
 
 #include "app/appresources.h"
+
+namespace {
+
+// The help window is wxWidgets' own; its texts come from our catalog too (the program
+// carries no catalog of wxWidgets' own).
+[[maybe_unused]] const char* const kHelpWindowTexts[] = {
+    wxTRANSLATE("Help: %s"), wxTRANSLATE("Contents"), wxTRANSLATE("Index"), wxTRANSLATE("Search"),
+    wxTRANSLATE("Find"), wxTRANSLATE("Show all"), wxTRANSLATE("Case sensitive"), wxTRANSLATE("Whole words only"),
+    wxTRANSLATE("(bookmarks)"), wxTRANSLATE("(Help)"), wxTRANSLATE("Add current page to bookmarks"),
+    wxTRANSLATE("Remove current page from bookmarks"),
+    wxTRANSLATE("Display all index items that contain given substring. Search is case insensitive."),
+    wxTRANSLATE("Show all items in index"),
+    wxTRANSLATE("Search contents of help book(s) for all occurrences of the text you typed above"),
+    wxTRANSLATE("Show/hide navigation panel"), wxTRANSLATE("Go back"), wxTRANSLATE("Go forward"),
+    wxTRANSLATE("Go one level up in document hierarchy"), wxTRANSLATE("Previous page"), wxTRANSLATE("Next page"),
+    wxTRANSLATE("Print this page"), wxTRANSLATE("Display options dialog"),
+    wxTRANSLATE("Displays help as you browse the books on the left."), wxTRANSLATE("Searching..."),
+    wxTRANSLATE("No matching page found yet"), wxTRANSLATE("Found %i matches"),
+    wxTRANSLATE("Please choose the page to display:"), wxTRANSLATE("Help Topics"),
+};
+
+} // namespace
 
 CHelpBook::CHelpBook() = default;
 

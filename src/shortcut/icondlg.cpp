@@ -147,7 +147,7 @@ void CIconDialog::OnBrowse(wxCommandEvent& /*event*/)
 {
     std::wstring chosen;
     if (RunOpenFileDialog(this, LoadMessage(2265),
-                          L"Icon Files | *.ico;*.exe;*.dll|Programs |*.exe|Libraries |*.dll;*.ocx|Icons|*.ico|All Files|*.*||",
+                          _("Icon Files | *.ico;*.exe;*.dll|Programs |*.exe|Libraries |*.dll;*.ocx|Icons|*.ico|All Files|*.*||").ToStdWstring(),
                           std::wstring(), std::wstring(), chosen))
         BrowseTo(chosen);
 }
