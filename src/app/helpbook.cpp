@@ -68,38 +68,40 @@ void CHelpBook::SetLanguage(const wxString& language)
     m_strLanguage = language;
 }
 
-bool CHelpBook::Open(wxWindow* modalParent)
+bool CHelpBook::Open(bool modal)
 {
-    if (m_bOpen && m_pModalParent == modalParent)
+    if (m_bOpen && m_bModal == modal)
         return true;
     Close();
     const wxString book = GetBookFile();
     if (!wxFileName::FileExists(book))
         return false;
-    const int style = wxHF_DEFAULT_STYLE | (modalParent ? wxHF_DIALOG | wxHF_MODAL : wxHF_FRAME);
-    m_pController = std::make_unique<wxHtmlHelpController>(style, modalParent);
+    // No parent: the help outlives the dialog it was asked from (a modal one goes over
+    // whatever window is active).
+    const int style = wxHF_DEFAULT_STYLE | (modal ? wxHF_DIALOG | wxHF_MODAL : wxHF_FRAME);
+    m_pController = std::make_unique<wxHtmlHelpController>(style);
     if (!m_pController->AddBook(wxFileName(book))) {
         m_pController.reset();
         return false;
     }
     m_bOpen = true;
-    m_pModalParent = modalParent;
+    m_bModal = modal;
     return true;
 }
 
 bool CHelpBook::WinHelp(int context, int command, wxWindow* from)
 {
     auto* dialog = dynamic_cast<wxDialog*>(from ? wxGetTopLevelParent(from) : nullptr);
-    if (!Open(dialog && dialog->IsModal() ? dialog : nullptr))
+    if (!Open(dialog && dialog->IsModal()))
         return false;
     if (command == help::kHelpContext && m_pController->Display(context))
         return true;
     return m_pController->DisplayContents();
 }
 
-bool CHelpBook::DisplayContents() { return Open(nullptr) && m_pController->DisplayContents(); }
+bool CHelpBook::DisplayContents() { return Open(false) && m_pController->DisplayContents(); }
 
-bool CHelpBook::DisplayIndex() { return Open(nullptr) && m_pController->DisplayIndex(); }
+bool CHelpBook::DisplayIndex() { return Open(false) && m_pController->DisplayIndex(); }
 
 void CHelpBook::Close()
 {
@@ -107,6 +109,8 @@ void CHelpBook::Close()
         return;
     if (wxHtmlHelpWindow* window = m_pController->GetHelpWindow()) {
         if (wxWindow* frame = wxGetTopLevelParent(window)) {
+            // A modal help window's loop ends when control is back in it; the window
+            // goes after that (Destroy waits for the next idle time).
             if (auto* dialog = dynamic_cast<wxDialog*>(frame); dialog && dialog->IsModal())
                 dialog->EndModal(wxID_CANCEL);
             frame->Destroy();
@@ -114,7 +118,7 @@ void CHelpBook::Close()
     }
     m_pController.reset();
     m_bOpen = false;
-    m_pModalParent = nullptr;
+    m_bModal = false;
 }
 
 void BindHelpTopic(wxWindow* window, std::function<int()> topic)

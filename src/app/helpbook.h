@@ -64,11 +64,11 @@ public:
     void Close();
 
 private:
-    bool Open(wxWindow* modalParent);
+    bool Open(bool modal);
 
     wxString m_strBook;
     wxString m_strLanguage;
-    wxWindow* m_pModalParent = nullptr;
+    bool m_bModal = false;
     std::unique_ptr<wxHtmlHelpController> m_pController;
     bool m_bOpen = false;
 };

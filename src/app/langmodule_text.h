@@ -16,8 +16,10 @@ std::string TrFormat(const char* text, const std::string& a, const std::string& 
                      const std::string& c = {});
 
 // Marks a text for extraction where it cannot be translated yet (a table's initialiser);
-// it goes through TrText where it is shown.
+// it goes through TrText where it is shown.  (wxWidgets defines the same marker.)
+#ifndef N_
 #define N_(text) text
+#endif
 
 // Installs (or, with an empty function, removes) the translator: it gets the English
 // text as UTF-8 and returns the text to show, UTF-8.
