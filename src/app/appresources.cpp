@@ -30,53 +30,53 @@ struct MenuEntry {
 
 // Menu 112: the popups and their items; a null text ends the table.
 const MenuEntry kMainMenu[] = {
-    {~0u, "&Actions", false},
-    {cmd::kCheck, "&Check", false},
-    {cmd::kEmptyRecent, "Empt&y Recent Files", false},
-    {cmd::kFindReplace, "Find or &Replace Target...", false},
-    {cmd::kUndoLastRun, "&Undo Last Run...", false},
-    {cmd::kAdd, "&Add Shortcut", false},
+    {~0u, wxTRANSLATE("&Actions"), false},
+    {cmd::kCheck, wxTRANSLATE("&Check"), false},
+    {cmd::kEmptyRecent, wxTRANSLATE("Empt&y Recent Files"), false},
+    {cmd::kFindReplace, wxTRANSLATE("Find or &Replace Target..."), false},
+    {cmd::kUndoLastRun, wxTRANSLATE("&Undo Last Run..."), false},
+    {cmd::kAdd, wxTRANSLATE("&Add Shortcut"), false},
     {0, nullptr, false},
-    {cmd::kResolve, "Resol&ve", false},
-    {cmd::kDelete, "&Delete Shortcut(s)", false},
-    {cmd::kEdit, "&Edit Shortcut", false},
+    {cmd::kResolve, wxTRANSLATE("Resol&ve"), false},
+    {cmd::kDelete, wxTRANSLATE("&Delete Shortcut(s)"), false},
+    {cmd::kEdit, wxTRANSLATE("&Edit Shortcut"), false},
     {0, nullptr, false},
-    {cmd::kExit, "E&xit", false},
-    {~0u, "&Edit", false},
-    {cmd::kCopy, "&Copy to Clipboard", false},
-    {~0u, "&View", false},
-    {cmd::kViewToolbar, "&Toolbar", true},
-    {cmd::kViewStatusBar, "&Status Bar", true},
-    {cmd::kCustomizeToolbar, "&Customize Toolbar...", false},
+    {cmd::kExit, wxTRANSLATE("E&xit"), false},
+    {~0u, wxTRANSLATE("&Edit"), false},
+    {cmd::kCopy, wxTRANSLATE("&Copy to Clipboard"), false},
+    {~0u, wxTRANSLATE("&View"), false},
+    {cmd::kViewToolbar, wxTRANSLATE("&Toolbar"), true},
+    {cmd::kViewStatusBar, wxTRANSLATE("&Status Bar"), true},
+    {cmd::kCustomizeToolbar, wxTRANSLATE("&Customize Toolbar..."), false},
     {0, nullptr, false},
-    {cmd::kOptions, "&Options...", false},
-    {~0u, "&Help", false},
-    {cmd::kHelpContents, "&Contents\tF1", false},
-    {cmd::kHelpSearch, "&Search", false},
+    {cmd::kOptions, wxTRANSLATE("&Options..."), false},
+    {~0u, wxTRANSLATE("&Help"), false},
+    {cmd::kHelpContents, wxTRANSLATE("&Contents\tF1"), false},
+    {cmd::kHelpSearch, wxTRANSLATE("&Search"), false},
     {0, nullptr, false},
-    {cmd::kAbout, "&About", false},
+    {cmd::kAbout, wxTRANSLATE("&About"), false},
 };
 
 // Menu 109: the results list's popup "&Dummy".
 const MenuEntry kListMenu[] = {
-    {cmd::kResolve, "Resol&ve", false},
-    {cmd::kDelete, "&Delete Shortcut(s)", false},
-    {cmd::kEdit, "&Edit Shortcut", false},
+    {cmd::kResolve, wxTRANSLATE("Resol&ve"), false},
+    {cmd::kDelete, wxTRANSLATE("&Delete Shortcut(s)"), false},
+    {cmd::kEdit, wxTRANSLATE("&Edit Shortcut"), false},
     {0, nullptr, false},
-    {cmd::kCopy, "&Copy Search Results to clipboard", false},
+    {cmd::kCopy, wxTRANSLATE("&Copy Search Results to clipboard"), false},
 };
 
 // Menu 102: the toolbar's popup.
 const MenuEntry kToolbarMenu[] = {
-    {cmd::kCustomizeToolbar, "&Customize Toolbar...", false},
+    {cmd::kCustomizeToolbar, wxTRANSLATE("&Customize Toolbar..."), false},
 };
 
 // Menu 103: a hyperlink's popup.
 const MenuEntry kLinkMenu[] = {
-    {cmd::kLinkOpen, "&Open", false},
-    {cmd::kLinkCopy, "Copy Shor&tcut", false},
-    {cmd::kLinkAddToFavorites, "Add to &Favorites", false},
-    {cmd::kLinkAddToDesktop, "Add to &Desktop", false},
+    {cmd::kLinkOpen, wxTRANSLATE("&Open"), false},
+    {cmd::kLinkCopy, wxTRANSLATE("Copy Shor&tcut"), false},
+    {cmd::kLinkAddToFavorites, wxTRANSLATE("Add to &Favorites"), false},
+    {cmd::kLinkAddToDesktop, wxTRANSLATE("Add to &Desktop"), false},
 };
 
 // Toolbars 119 and 120: eleven entries over nine images.

@@ -3,9 +3,10 @@
 #include <cwctype>
 
 #include "app/cmdlinetext.h"
+#include "app/langmodule_text.h"
 #include "platform/wstrings.h"
 
-const char* const kCliHelp =
+const char* const kCliHelp = N_(
 R"(Usage: quorvel-cli [runner options] [program command line]
        quorvel-cli --info [--json] FILE...
        quorvel-cli LINKFILE TARGET ["ARGUMENTS"]
@@ -72,7 +73,7 @@ could not be searched) were reported, 2 the run could not start or do what was a
 could not be searched, an output file that could not be written).  --undo: 0 every
 file restored (or already as before), 1 files were skipped, 2 no such run or a file
 could not be written.
-)";
+)");
 
 CCliArgs ParseCliArgs(int argc, char** argv)
 {
@@ -94,7 +95,7 @@ CCliArgs ParseCliArgs(int argc, char** argv)
         }
         auto needValue = [&](const char* name) -> bool {
             if (i + 1 >= argc) {
-                r.error = std::string(name) + " needs a value";
+                r.error = TrFormat("%1 needs a value", name);
                 return false;
             }
             return true;
@@ -114,7 +115,7 @@ CCliArgs ParseCliArgs(int argc, char** argv)
             if (a.size() > 6) {
                 r.undoRun = a.substr(7);
                 if (r.undoRun.empty()) {
-                    r.error = "--undo= needs a run id";
+                    r.error = TrText("--undo= needs a run id");
                     return r;
                 }
             } else if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9') {
@@ -152,7 +153,7 @@ CCliArgs ParseCliArgs(int argc, char** argv)
                 r.profile = a.substr(10);
             }
             if (r.profile.empty()) {
-                r.error = "--profile needs a file name";
+                r.error = TrText("--profile needs a file name");
                 return r;
             }
         } else if (a == "--map") {
@@ -161,7 +162,7 @@ CCliArgs ParseCliArgs(int argc, char** argv)
             std::string m = argv[++i];
             std::size_t eq = m.find('=');
             if (eq == std::string::npos || eq == 0 || eq + 1 >= m.size()) {
-                r.error = "--map wants X:=HOSTDIR or \\\\server\\share=HOSTDIR, not \"" + m + "\"";
+                r.error = TrFormat("--map wants X:=HOSTDIR or \\\\server\\share=HOSTDIR, not \"%1\"", m);
                 return r;
             }
             std::wstring name = Utf8ToWide(m.substr(0, eq));
@@ -170,13 +171,12 @@ CCliArgs ParseCliArgs(int argc, char** argv)
             bool share = name.size() > 4 && name[0] == L'\\' && name[1] == L'\\' &&
                          name.find(L'\\', 2) != std::wstring::npos;
             if ((!drive && !share) || dir.empty() || dir[0] != '/') {
-                r.error = "--map wants X:=HOSTDIR or \\\\server\\share=HOSTDIR with an absolute host folder, not \"" +
-                          m + "\"";
+                r.error = TrFormat("--map wants X:=HOSTDIR or \\\\server\\share=HOSTDIR with an absolute host folder, not \"%1\"", m);
                 return r;
             }
             r.maps.emplace_back(name, dir);
         } else if (a.size() > 2 && a[0] == '-' && a[1] == '-') {
-            r.error = "unknown option " + a + " (put \"--\" before words of the program that begin with \"--\")";
+            r.error = TrFormat("unknown option %1 (put \"--\" before words of the program that begin with \"--\")", a);
             return r;
         } else {
             rest.push_back(Utf8ToWide(a));
@@ -189,13 +189,13 @@ CCliArgs ParseCliArgs(int argc, char** argv)
     // The journal's commands stand alone: a command line beside them would not run.
     const int journalCommands = (r.undo ? 1 : 0) + (r.listRuns ? 1 : 0) + (r.info ? 1 : 0);
     if (journalCommands > 1 && (r.undo || r.listRuns))
-        r.error = "--undo, --list-runs and --info cannot be combined";
+        r.error = TrText("--undo, --list-runs and --info cannot be combined");
     else if ((r.undo || r.listRuns) && !rest.empty())
-        r.error = std::string(r.undo ? "--undo" : "--list-runs") + " takes no program command line";
+        r.error = TrFormat("%1 takes no program command line", r.undo ? "--undo" : "--list-runs");
     else if (r.force && !r.undo)
-        r.error = "--force goes with --undo only";
+        r.error = TrText("--force goes with --undo only");
     else if (r.jsonl && (r.undo || r.listRuns))
-        r.error = "--format=jsonl goes with a run or --info, not with --undo or --list-runs";
+        r.error = TrText("--format=jsonl goes with a run or --info, not with --undo or --list-runs");
     // The file report of --info has its JSON form already.
     if (r.jsonl && r.info)
         r.json = true;

@@ -9,9 +9,11 @@
 #include <memory>
 
 #include "app/messages.h"
+#include "app/langmodule_text.h"
 #include "app/profilefile.h"
 #include "app/shortcutmode.h"
 #include "cli/cliargs.h"
+#include "cli/clilanguage.h"
 #include "cli/consolehost.h"
 #include "cli/consoleobserver.h"
 #include "cli/consoleresults.h"
@@ -55,9 +57,10 @@ void PrintVersion(std::ostream& out)
 int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
+    LoadCliLanguage(ProgramDir(), QV_FILE_VERSION, std::cerr);
     CCliArgs args = ParseCliArgs(argc, argv);
     if (!args.error.empty()) {
-        std::cerr << "quorvel-cli: " << args.error << "\n(see quorvel-cli --help)" << std::endl;
+        std::cerr << "quorvel-cli: " << args.error << "\n" << TrText("(see quorvel-cli --help)") << std::endl;
         return 2;
     }
     if (args.version) {
@@ -65,7 +68,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (args.help || argc < 2) {
-        std::cout << kCliHelp;
+        std::cout << TrText(kCliHelp);
         return 0;
     }
 
@@ -124,7 +127,7 @@ int main(int argc, char** argv)
         if (!shortcutMode.m_strMessage.empty())
             (jsonl ? std::cerr : std::cout) << WideToUtf8Text(shortcutMode.m_strMessage) << std::endl;
         if (shortcutMode.m_bNotSaved) {
-            std::cerr << "quorvel-cli: the shortcut could not be saved: "
+            std::cerr << "quorvel-cli: " << TrText("the shortcut could not be saved: ")
                       << WideToUtf8Text(shortcutMode.m_strNotSavedReason) << std::endl;
             status = 2;
         }
@@ -151,18 +154,19 @@ int main(int argc, char** argv)
         run.m_strIgnoreList = profile.GetString(L"Options", L"Ignore List", L"");
         if (!run.ApplyCommandLine(args.commandLine)) {
             std::cerr << "quorvel-cli: " << WideToUtf8(run.m_strCmdLineRefusal)
-                      << "\n(see quorvel-cli --help)" << std::endl;
+                      << "\n" << TrText("(see quorvel-cli --help)") << std::endl;
             SetProfile(nullptr);
             return 2;
         }
         if (!run.m_strScriptFile.empty() && !run.m_pScript) {
-            std::cerr << "quorvel-cli: the script file \"" << WideToUtf8Text(run.m_strScriptFile)
-                      << "\" could not be read or holds no action" << std::endl;
+            std::cerr << "quorvel-cli: "
+                      << TrFormat("the script file \"%1\" could not be read or holds no action", WideToUtf8Text(run.m_strScriptFile))
+                      << std::endl;
             return 2;
         }
         run.FinishCommandLine();
         if (!host.HasCommand()) {
-            std::cerr << "quorvel-cli: nothing to run: give /c, /s, /r, /t, /n or /f (see --help)" << std::endl;
+            std::cerr << "quorvel-cli: " << TrText("nothing to run: give /c, /s, /r, /t, /n or /f (see --help)") << std::endl;
             return 2;
         }
         bool reported = false;

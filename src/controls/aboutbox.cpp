@@ -7,6 +7,7 @@
 #include <wx/translation.h>
 
 #include "app/appresources.h"
+#include "app/helpbook.h"
 #include "app/messages.h"
 #include "controls/abouttext.h"
 #include "controls/bigicon.h"
@@ -33,6 +34,7 @@ CAboutBox::CAboutBox(wxWindow* parent)
 {
     CreateControls();
     InitDialog();
+    BindHelpTopic(this, help::kAbout);
 }
 
 void CAboutBox::CreateControls()
@@ -91,5 +93,5 @@ void CAboutBox::InitDialog()
         m_stcProduct->SetLabel(wxString(text));
 
     if (sizeof(void*) == 8)
-        SetTitle(GetTitle() + " (64-bit)");
+        SetTitle(GetTitle() + _(" (64-bit)"));
 }

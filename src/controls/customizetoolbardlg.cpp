@@ -104,7 +104,7 @@ void CCustomizeToolbarDlg::CreateControls()
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMoveUp(); }, wxID_UP);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMoveDown(); }, wxID_DOWN);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnReset(); }, wxID_RESET);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnHelp(); }, wxID_HELP);
+    BindHelpTopic(this, help::kToolbar);
     // A double click moves the entry to the other list, as Add and Remove do.
     m_lstAvailable->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnAdd(); });
     m_lstCurrent->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnRemove(); });
@@ -223,4 +223,4 @@ void CCustomizeToolbarDlg::OnReset()
     Apply(0, 0);
 }
 
-void CCustomizeToolbarDlg::OnHelp() { HelpBook().WinHelp(help::kToolbar, help::kHelpContext); }
+void CCustomizeToolbarDlg::OnHelp() { HelpBook().WinHelp(help::kToolbar, help::kHelpContext, this); }

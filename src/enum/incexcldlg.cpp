@@ -101,7 +101,7 @@ void CIncExclDlg::CreateControls()
         Bind(wxEVT_BUTTON, [this, action](wxCommandEvent&) { Run(action); }, a.id);
     }
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { HelpBook().DisplayContents(); }, wxID_HELP);
+    BindHelpTopic(this, help::kIncludeExclude);
     m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) { SelectLine(event.GetSelection()); });
     m_edtDirMatch->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnDirText(); });
 }

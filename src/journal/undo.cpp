@@ -1,4 +1,5 @@
 #include "journal/undo.h"
+#include "app/langmodule_text.h"
 
 #include <sys/stat.h>
 
@@ -106,13 +107,13 @@ std::vector<CUndoFile> PlanUndo(const CJournalRun& run, bool force)
             std::vector<std::uint8_t> bytes;
             if (!ReadJournalOriginal(run, *file.first, bytes) || Sha256Hex(bytes) != original) {
                 file.action = EUndoAction::Unsafe;
-                file.reason = L"the journal's copy of the original is missing or damaged";
+                file.reason = TrText(L"the journal's copy of the original is missing or damaged");
                 continue;
             }
         }
         if (WinPathOf(file.hostPath, !now.empty()).empty()) {
             file.action = EUndoAction::Unsafe;
-            file.reason = L"its name now leads to another file";
+            file.reason = TrText(L"its name now leads to another file");
         }
     }
     return plan;
@@ -122,17 +123,17 @@ std::wstring UndoLine(const CUndoFile& file, bool done)
 {
     switch (file.action) {
     case EUndoAction::Restore:
-        return (done ? L"Restored: " : L"Would restore: ") + file.winPath;
+        return TrText(done ? L"Restored: " : L"Would restore: ") + file.winPath;
     case EUndoAction::Remove:
-        return (done ? L"Removed (the run created it): " : L"Would remove (the run created it): ") + file.winPath;
+        return TrText(done ? L"Removed (the run created it): " : L"Would remove (the run created it): ") + file.winPath;
     case EUndoAction::Nothing:
-        return L"Already as before: " + file.winPath;
+        return TrText(L"Already as before: ") + file.winPath;
     case EUndoAction::Changed:
-        return L"Skipped, changed since the run: " + file.winPath;
+        return TrText(L"Skipped, changed since the run: ") + file.winPath;
     case EUndoAction::Unsafe:
         break;
     }
-    return L"Skipped, " + file.reason + L": " + file.winPath;
+    return TrText(L"Skipped, ") + file.reason + L": " + file.winPath;
 }
 
 CUndoReport ApplyUndo(const CJournalRun& run, const std::vector<CUndoFile>& plan, bool dryRun)
@@ -160,7 +161,7 @@ CUndoReport ApplyUndo(const CJournalRun& run, const std::vector<CUndoFile>& plan
         }
         if (!ok) {
             ++report.failed;
-            report.lines.push_back(L"Could not restore: " + file.winPath);
+            report.lines.push_back(TrText(L"Could not restore: ") + file.winPath);
             continue;
         }
         if (!dryRun && (file.action == EUndoAction::Restore || file.action == EUndoAction::Remove))

@@ -246,7 +246,7 @@ void CPromptDlg::OnUndoLastRun()
         return;
     CUndoLastRun undo;
     if (!undo.Load()) {
-        ShowMessage(L"There is no run to undo.");
+        ShowMessage(wxGetTranslation("There is no run to undo.").ToStdWstring());
         return;
     }
     {

@@ -1,4 +1,5 @@
 #include "mainwnd/undolastrun.h"
+#include "app/langmodule_text.h"
 
 #include "journal/journalstore.h"
 #include "journal/runjournal.h"
@@ -25,15 +26,15 @@ std::vector<CUndoRow> CUndoLastRun::Rows() const
         CUndoRow row;
         row.path = file.winPath;
         switch (file.action) {
-        case EUndoAction::Restore: row.outcome = L"will be restored"; break;
-        case EUndoAction::Remove: row.outcome = L"will be removed (the run created it)"; break;
-        case EUndoAction::Nothing: row.outcome = L"already as before"; break;
+        case EUndoAction::Restore: row.outcome = TrText(L"will be restored"); break;
+        case EUndoAction::Remove: row.outcome = TrText(L"will be removed (the run created it)"); break;
+        case EUndoAction::Nothing: row.outcome = TrText(L"already as before"); break;
         case EUndoAction::Changed:
-            row.outcome = L"changed since the run: will be skipped";
+            row.outcome = TrText(L"changed since the run: will be skipped");
             row.skipped = true;
             break;
         case EUndoAction::Unsafe:
-            row.outcome = L"will be skipped: " + file.reason;
+            row.outcome = TrText(L"will be skipped: ") + file.reason;
             row.skipped = true;
             break;
         }
@@ -69,9 +70,9 @@ CUndoReport CUndoLastRun::Apply()
 
 std::wstring CUndoLastRun::Summary(const CUndoReport& report) const
 {
-    return L"Undid run " + Utf8ToWide(m_run.id) + L": " + std::to_wstring(report.restored) + L" restored, " +
-           std::to_wstring(report.unchanged) + L" already as before, " + std::to_wstring(report.skipped) +
-           L" skipped, " + std::to_wstring(report.failed) + L" failed";
+    return Utf8ToWide(TrFormat("Undid run %1: %2 restored, %3 already as before, ", m_run.id,
+                               std::to_string(report.restored), std::to_string(report.unchanged)) +
+                      TrFormat("%1 skipped, %2 failed", std::to_string(report.skipped), std::to_string(report.failed)));
 }
 
 bool HaveRunToUndo() { return !LastJournalRun().empty(); }

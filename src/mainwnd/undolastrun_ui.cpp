@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
+#include "app/helpbook.h"
 #include "mainwnd/undolastrun.h"
 
 CUndoLastRunDlg::CUndoLastRunDlg(const CUndoLastRun& undo, wxWindow* parent)
@@ -44,9 +45,10 @@ CUndoLastRunDlg::CUndoLastRunDlg(const CUndoLastRun& undo, wxWindow* parent)
     restore->SetDefault();
     restore->Enable(undo.ToRestore() > 0);
     buttons->AddButton(restore);
-    buttons->AddButton(new wxButton(this, wxID_CANCEL));
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, _("Cancel")));
     buttons->Realize();
     top->Add(buttons, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM));
     SetSizerAndFit(top);
     CentreOnParent();
+    BindHelpTopic(this, help::kUndoLastRun);
 }

@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/helpbook.h"
 #include "app/msgbox.h"
 
 CDrivesPage::CDrivesPage(wxWindow* parent) : wxPanel(parent, wxID_ANY)
@@ -182,6 +183,7 @@ CDriveEntryDlg::CDriveEntryDlg(CDrivesPage* page, bool share, int editing, const
     CentreOnParent();
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, IDC_BROWSE);
+    BindHelpTopic(this, help::kDriveEntry);
 }
 
 void CDriveEntryDlg::OnOK()

@@ -4,6 +4,7 @@
 #include <wx/button.h>
 #include <wx/textctrl.h>
 
+#include "app/helpbook.h"
 #include "options/drivespage.h"
 #include "options/genpage.h"
 #include "options/ignpage.h"
@@ -29,6 +30,10 @@ COptSheet::COptSheet(const wxString& caption, wxWindow* parent, int firstPage)
     book->SetSelection(static_cast<size_t>(firstPage >= 0 && firstPage < kPageCount ? firstPage : 0));
     book->SetSelection(static_cast<size_t>(ReadLastTab(kPageCount)));
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+    BindHelpTopic(this, [this] {
+        const int page = GetBookCtrl()->GetSelection();
+        return page == 2 ? help::kOptionsDrives : page == 1 ? help::kOptionsIgnore : help::kOptionsGeneral;
+    });
     g_pCurrent = this;
 }
 

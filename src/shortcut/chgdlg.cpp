@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 #include <wx/translation.h>
 
+#include "app/helpbook.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
 
@@ -69,22 +70,22 @@ void CChgDlg::CreateControls()
     };
 
     // In tab order: each box after its label, the switches, then the buttons.
-    label("Strings to &find:", 7, 7, 150);
+    label(wxTRANSLATE("Strings to &find:"), 7, 7, 150);
     {
         auto [pos, size] = at(7, 17, 152, 64);
         m_edtFind = new wxTextCtrl(this, IDC_FIND, wxString(), pos, size, wxTE_MULTILINE | wxTE_DONTWRAP);
     }
-    label("Strings to &change to:", 164, 7, 150);
+    label(wxTRANSLATE("Strings to &change to:"), 164, 7, 150);
     {
         auto [pos, size] = at(164, 17, 152, 64);
         m_edtReplace = new wxTextCtrl(this, IDC_REPLACE_TEXT, wxString(), pos, size, wxTE_MULTILINE | wxTE_DONTWRAP);
     }
-    m_chkCheckPaths = check(IDC_CHECK_PATHS, "Chec&k paths before replacing", 7, 87, 152);
-    m_chkUncFirst = check(IDC_UNC_FIRST, "Put &UNC paths first", 7, 100, 152);
-    m_chkTracking = check(IDC_TRACKING, "&Make network shortcuts non-tracking", 7, 113, 152,
+    m_chkCheckPaths = check(IDC_CHECK_PATHS, wxTRANSLATE("Chec&k paths before replacing"), 7, 87, 152);
+    m_chkUncFirst = check(IDC_UNC_FIRST, wxTRANSLATE("Put &UNC paths first"), 7, 100, 152);
+    m_chkTracking = check(IDC_TRACKING, wxTRANSLATE("&Make network shortcuts non-tracking"), 7, 113, 152,
                           wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER);
-    m_chkPrompt = check(IDC_PROMPT, "&Prompt before replacing", 164, 87, 152);
-    m_chkShowProgress = check(IDC_SHOW_PROGRESS, "Sho&w Progress window", 164, 100, 152);
+    m_chkPrompt = check(IDC_PROMPT, wxTRANSLATE("&Prompt before replacing"), 164, 87, 152);
+    m_chkShowProgress = check(IDC_SHOW_PROGRESS, wxTRANSLATE("Sho&w Progress window"), 164, 100, 152);
     // A translated label may need more room than the English one.
     for (wxCheckBox* box : {m_chkCheckPaths, m_chkUncFirst, m_chkTracking, m_chkPrompt, m_chkShowProgress}) {
         const wxSize best = box->GetBestSize();
@@ -92,14 +93,15 @@ void CChgDlg::CreateControls()
             box->SetSize(best.x, box->GetSize().y);
     }
 
-    button(IDC_SEARCH, "&Search", 17)->SetDefault();
-    button(IDC_REPLACE, "&Replace", 35);
-    button(IDC_CANCEL, "Cancel", 53);
-    button(IDC_GET_MAPPINGS, "&Get Mappings", 71);
+    button(IDC_SEARCH, wxTRANSLATE("&Search"), 17)->SetDefault();
+    button(IDC_REPLACE, wxTRANSLATE("&Replace"), 35);
+    button(IDC_CANCEL, wxTRANSLATE("Cancel"), 53);
+    button(IDC_GET_MAPPINGS, wxTRANSLATE("&Get Mappings"), 71);
     SetEscapeId(IDC_CANCEL);
     SetAffirmativeId(IDC_SEARCH);
     Bind(wxEVT_BUTTON, &CChgDlg::OnButton, this);
     Bind(wxEVT_CHAR_HOOK, &CChgDlg::OnCharHook, this);
+    BindHelpTopic(this, help::kChangePaths);
     SetClientSize(ConvertDialogToPixels(wxSize(385, 130)));
 }
 

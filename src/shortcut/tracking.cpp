@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/langmodule_text.h"
 #include "app/messages.h"
 #include "platform/shelllink/shelllink.h"
 #include "platform/winfile.h"
@@ -21,13 +22,13 @@ std::wstring FileErrorText(HRESULT hr)
 {
     switch (hr) {
     case HR_FILE_NOT_FOUND:
-    case HR_PATH_NOT_FOUND: return L"The file was not found: ";
-    case E_ACCESSDENIED: return L"Access to the file was denied: ";
-    case HR_STOPPED_ON_SYMLINK: return L"The file was not changed: it lies outside the searched folders: ";
-    case HR_CANT_ACCESS_FILE: return L"The file is no regular file (a pipe or a device): ";
-    case HR_SHARING_VIOLATION: return L"A sharing violation occurred while accessing the file: ";
-    case HR_DISK_FULL: return L"The disk is full while accessing the file: ";
-    default: return L"An unexpected error occurred while accessing the file: ";
+    case HR_PATH_NOT_FOUND: return TrText(L"The file was not found: ");
+    case E_ACCESSDENIED: return TrText(L"Access to the file was denied: ");
+    case HR_STOPPED_ON_SYMLINK: return TrText(L"The file was not changed: it lies outside the searched folders: ");
+    case HR_CANT_ACCESS_FILE: return TrText(L"The file is no regular file (a pipe or a device): ");
+    case HR_SHARING_VIOLATION: return TrText(L"A sharing violation occurred while accessing the file: ");
+    case HR_DISK_FULL: return TrText(L"The disk is full while accessing the file: ");
+    default: return TrText(L"An unexpected error occurred while accessing the file: ");
     }
 }
 
