@@ -4,6 +4,7 @@
 #include <wx/translation.h>
 
 #include "app/messages.h"
+#include "controls/dialogmnemonics.h"
 #include "results/markup.h"
 #include "results/searchlistbox.h"
 
@@ -77,6 +78,7 @@ void CReplDlg::CreateControls()
     SetEscapeId(IDC_CANCEL_REMAINING);
     Bind(wxEVT_BUTTON, &CReplDlg::OnAnswer, this);
     Bind(wxEVT_CHAR_HOOK, &CReplDlg::OnCharHook, this);
+    EnableDialogMnemonics(this);
     SetClientSize(ConvertDialogToPixels(wxSize(314, 158)));
 }
 

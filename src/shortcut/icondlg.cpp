@@ -14,6 +14,7 @@
 #include "app/appresources.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
+#include "controls/dialogmnemonics.h"
 #include "platform/winpath.h"
 #include "shortcut/filedialogs.h"
 #include "shortcut/iconbitmap.h"
@@ -84,6 +85,7 @@ CIconDialog::CIconDialog(wxWindow* parent)
     buttons->Add(new wxButton(this, IDC_BROWSE_ICONS, "&Browse..."), 0, wxEXPAND);
     row->Add(buttons, 0);
     top->Add(row, 1, wxEXPAND | wxALL, 10);
+    EnableDialogMnemonics(this);
     SetSizerAndFit(top);
     CentreOnParent();
 
