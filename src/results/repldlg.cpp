@@ -5,6 +5,7 @@
 
 #include "app/helpbook.h"
 #include "app/messages.h"
+#include "controls/dialogmnemonics.h"
 #include "results/markup.h"
 #include "results/searchlistbox.h"
 
@@ -79,6 +80,7 @@ void CReplDlg::CreateControls()
     Bind(wxEVT_BUTTON, &CReplDlg::OnAnswer, this);
     Bind(wxEVT_CHAR_HOOK, &CReplDlg::OnCharHook, this);
     BindHelpTopic(this, help::kReplaceConfirm);
+    EnableDialogMnemonics(this);
     SetClientSize(ConvertDialogToPixels(wxSize(314, 158)));
 }
 

@@ -17,6 +17,7 @@
 #include "app/helpbook.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
+#include "controls/dialogmnemonics.h"
 #include "platform/winpath.h"
 #include "shortcut/filedialogs.h"
 #include "shortcut/iconbitmap.h"
@@ -87,6 +88,7 @@ CIconDialog::CIconDialog(wxWindow* parent)
     buttons->Add(new wxButton(this, IDC_BROWSE_ICONS, _("&Browse...")), 0, wxEXPAND);
     row->Add(buttons, 0);
     top->Add(row, 1, wxEXPAND | wxALL, 10);
+    EnableDialogMnemonics(this);
     SetSizerAndFit(top);
     CentreOnParent();
 

@@ -15,6 +15,8 @@
 #include "app/helpbook.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
+#include "controls/dialogmnemonics.h"
+#include "controls/resizingdlg.h"
 #include "enum/dirdlg.h"
 #include "platform/icons.h"
 #include "platform/shellfolders.h"
@@ -34,7 +36,9 @@ std::wstring Text(const wxString& text) { return text.ToStdWstring(); }
 } // namespace
 
 CShtProp::CShtProp(const std::wstring& prefix, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, _("Shortcut Properties")), m_strPrefix(prefix)
+    : wxDialog(parent, wxID_ANY, _("Shortcut Properties"), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_strPrefix(prefix)
 {
     CreateControls();
     Bind(wxEVT_INIT_DIALOG, &CShtProp::OnInit, this);
@@ -44,6 +48,13 @@ CShtProp::CShtProp(const std::wstring& prefix, wxWindow* parent)
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseIcon(); }, IDC_ICON);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
     BindHelpTopic(this, help::kProperties);
+    // A new shortcut gets a proposed location once a target is typed, as when one is
+    // picked with "...".
+    m_pTarget->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        if (!m_pShortcut && m_pLocation->GetValue().empty() && !m_pTarget->GetValue().empty())
+            CallAfter([this] { ProposeLocation(); });
+    });
     // A key picked by the user replaces one the list could not show.
     m_pKey->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { m_values.unlistedHotkey = 0; });
 }
@@ -117,7 +128,10 @@ void CShtProp::CreateControls()
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(grid, 1, wxEXPAND | wxALL, 10);
     top->Add(side, 0, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 10);
+    EnableDialogMnemonics(this);
     SetSizerAndFit(top);
+    // Long locations and targets are shown whole in a wider window.
+    CResizingDialog::KeepSize(this, L"ShortcutProperties");
 }
 
 void CShtProp::OnInit(wxInitDialogEvent& /*event*/)
@@ -259,8 +273,14 @@ void CShtProp::OnOK()
         m_pNew = NewShortcutFor(m_values.target);
         shortcut = m_pNew.get();
     }
-    if (ApplyShtPropValues(m_values, *shortcut) == EShtPropSave::SaveFailed)
-        QvMessageBox(LoadMessage(2262), wxOK, this);
+    if (ApplyShtPropValues(m_values, *shortcut) == EShtPropSave::SaveFailed) {
+        // The dialog stays open with everything typed, so the user can put it right.
+        QvMessageBox(LoadMessage(2262) + L"\n\n" + m_values.location + L"\n" + SaveFailureReason(m_values.location),
+                     wxOK | wxICON_WARNING, this);
+        m_pLocation->SetFocus();
+        return;
+    }
+    m_strSaved = shortcut->m_strFile;
     if (IsModal())
         EndModal(wxID_OK);
     else

@@ -1,5 +1,10 @@
 #include "shortcut/shtpropvalues.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
 #include "journal/runjournal.h"
 #include "platform/environment.h"
 #include "platform/icons.h"
@@ -119,6 +124,18 @@ std::vector<std::wstring> ProposeLocation(CShtPropValues& values, const std::wst
             values.location = proposals.back();
         }
     }
+    // A user without a desktop folder still gets a place to put the shortcut: the home
+    // folder, in its Windows form.
+    if (proposals.empty()) {
+        const char* home = std::getenv("HOME");
+        std::wstring folder;
+        if (home && *home == '/' &&
+            CPathNamespace::Get().Canonicalize(CPathNamespace::Get().FromHost(home), folder)) {
+            desktop = winpath::AddBackslash(folder);
+            proposals.push_back(desktop + prefix + name + extension);
+            values.location = proposals.back();
+        }
+    }
     for (int number = 2; !values.location.empty() && PathExists(values.location, true); ++number)
         values.location = desktop + prefix + L"(" + std::to_wstring(number) + L") " + name + extension;
     return proposals;
@@ -187,4 +204,28 @@ EShtPropSave ApplyShtPropValues(CShtPropValues& values, CShortcut& shortcut)
     if (!remembered.empty() && !EqualsNoCase(remembered, shortcut.m_strFile))
         DeleteWinFile(remembered);
     return EShtPropSave::Saved;
+}
+
+std::wstring SaveFailureReason(const std::wstring& location)
+{
+    if (location.empty())
+        return L"No location was given.";
+    const std::size_t slash = location.rfind(L'\\');
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : location.substr(0, slash);
+    const CPathNamespace& paths = CPathNamespace::Get();
+    std::string hostFolder, hostFile;
+    struct stat info {};
+    if (folder.empty() || !paths.Resolve(folder + L"\\", hostFolder) || ::stat(hostFolder.c_str(), &info) != 0 ||
+        !S_ISDIR(info.st_mode))
+        return L"The folder " + (folder.empty() ? location : folder) + L" does not exist.";
+    if (paths.Resolve(location, hostFile) && ::stat(hostFile.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            return L"Something that is not a file is in its place.";
+        if (::access(hostFile.c_str(), W_OK) != 0)
+            return L"The file is read-only or not writable for this user.";
+        return L"Another file that is not a shortcut has this name.";
+    }
+    if (::access(hostFolder.c_str(), W_OK) != 0)
+        return L"The folder " + folder + L" is not writable for this user.";
+    return L"The file could not be written.";
 }

@@ -71,3 +71,8 @@ enum class EShtPropSave { Saved, SaveFailed };
 // counting; a box left as it was shown gives the stored text), saves it, and when the location changed other than in case, removes
 // the file at the old location.  `values.iconChosen` may be set by the icon rule.
 EShtPropSave ApplyShtPropValues(CShtPropValues& values, CShortcut& shortcut);
+
+// Why a shortcut could not be saved at `location`, for the message that keeps the
+// dialog open: no location, a folder that is not there, a file or folder this user
+// may not write, or another file that is no shortcut in its place.
+std::wstring SaveFailureReason(const std::wstring& location);
