@@ -3,6 +3,7 @@
 // shown by topic number, as contents or with its index.
 #include <memory>
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class wxHtmlHelpController;
@@ -13,6 +14,11 @@ constexpr int kMainWindow = 0x20000 + 102;
 constexpr int kToolbar = 131215;  // the toolbar's customize dialog
 constexpr int kHelpContext = 1;   // the help command that asks for a topic number
 }  // namespace help
+
+// Where the help window opens: beside `owner` (right of it, else left of it, else on
+// the side with more room), as tall as the owner and about two fifths of the display
+// wide, never smaller than a page of help can be read in, and inside `display`.
+wxRect HelpWindowPlace(const wxRect& owner, const wxRect& display);
 
 class CHelpBook {
 public:
@@ -35,10 +41,13 @@ public:
 
 private:
     bool Open();
+    // Puts a newly made help window beside the program's main window.
+    void PlaceFirstWindow();
 
     wxString m_strBook;
     std::unique_ptr<wxHtmlHelpController> m_pController;
     bool m_bOpen = false;
+    bool m_bPlaced = false;
 };
 
 // The program's help book.
