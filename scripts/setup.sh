@@ -9,6 +9,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base gettext imagemagick xdotool
   openbox x11-utils
+  # the icon theme the toolbar and menu pictures come from
+  adwaita-icon-theme
   liblnk-utils
   clang-14 libclang-rt-14-dev
   perl man-db desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl dpkg-dev file

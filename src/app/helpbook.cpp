@@ -1,6 +1,10 @@
 #include "app/helpbook.h"
 
+#include <algorithm>
+
+#include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/event.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
@@ -30,6 +34,34 @@ namespace {
 };
 
 } // namespace
+
+
+namespace {
+
+// Below this a help page with its contents pane needs scrolling both ways.
+constexpr int kLeastWidth = 720;
+constexpr int kLeastHeight = 560;
+
+} // namespace
+
+wxRect HelpWindowPlace(const wxRect& owner, const wxRect& display)
+{
+    wxRect place;
+    place.width = std::min(display.width, std::max(kLeastWidth, display.width * 2 / 5));
+    place.height = std::min(display.height, std::max(kLeastHeight, owner.height));
+    const int roomRight = display.GetRight() - owner.GetRight();
+    const int roomLeft = owner.x - display.x;
+    if (roomRight >= place.width)
+        place.x = owner.GetRight() + 1;
+    else if (roomLeft >= place.width)
+        place.x = owner.x - place.width;
+    else if (roomRight >= roomLeft)
+        place.x = display.GetRight() + 1 - place.width;
+    else
+        place.x = display.x;
+    place.y = std::clamp(owner.y, display.y, display.GetBottom() + 1 - place.height);
+    return place;
+}
 
 CHelpBook::CHelpBook() = default;
 
@@ -94,14 +126,46 @@ bool CHelpBook::WinHelp(int context, int command, wxWindow* from)
     auto* dialog = dynamic_cast<wxDialog*>(from ? wxGetTopLevelParent(from) : nullptr);
     if (!Open(dialog && dialog->IsModal()))
         return false;
-    if (command == help::kHelpContext && m_pController->Display(context))
-        return true;
-    return m_pController->DisplayContents();
+    const bool shown = (command == help::kHelpContext && m_pController->Display(context)) ||
+                       m_pController->DisplayContents();
+    PlaceFirstWindow();
+    return shown;
 }
 
-bool CHelpBook::DisplayContents() { return Open(false) && m_pController->DisplayContents(); }
+bool CHelpBook::DisplayContents()
+{
+    const bool shown = Open(false) && m_pController->DisplayContents();
+    PlaceFirstWindow();
+    return shown;
+}
 
-bool CHelpBook::DisplayIndex() { return Open(false) && m_pController->DisplayIndex(); }
+bool CHelpBook::DisplayIndex()
+{
+    const bool shown = Open(false) && m_pController->DisplayIndex();
+    PlaceFirstWindow();
+    return shown;
+}
+
+void CHelpBook::PlaceFirstWindow()
+{
+    if (m_bPlaced || !m_pController)
+        return;
+    wxWindow* frame = m_pController->GetFrame();
+    if (!frame)
+        return;
+    m_bPlaced = true;
+    // The main window, or the window the help was asked for from.
+    wxWindow* owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    if (!owner || owner == frame || !owner->IsShown())
+        owner = wxGetActiveWindow();
+    if (!owner || owner == frame) {
+        frame->SetSize(HelpWindowPlace(frame->GetRect(), wxDisplay(frame).GetClientArea()).GetSize());
+        frame->Centre();
+        return;
+    }
+    const wxRect ownerRect = owner->GetScreenRect();
+    frame->SetSize(HelpWindowPlace(ownerRect, wxDisplay(owner).GetClientArea()));
+}
 
 void CHelpBook::Close()
 {
@@ -119,6 +183,7 @@ void CHelpBook::Close()
     m_pController.reset();
     m_bOpen = false;
     m_bModal = false;
+    m_bPlaced = false;
 }
 
 void BindHelpTopic(wxWindow* window, std::function<int()> topic)

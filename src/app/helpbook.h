@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class wxHtmlHelpController;
@@ -36,6 +37,10 @@ constexpr int kHelpContext = 1;   // the help command that asks for a topic numb
 // sheet's current page).
 void BindHelpTopic(wxWindow* window, int topic);
 void BindHelpTopic(wxWindow* window, std::function<int()> topic);
+// Where the help window opens: beside `owner` (right of it, else left of it, else on
+// the side with more room), as tall as the owner and about two fifths of the display
+// wide, never smaller than a page of help can be read in, and inside `display`.
+wxRect HelpWindowPlace(const wxRect& owner, const wxRect& display);
 
 class CHelpBook {
 public:
@@ -65,12 +70,15 @@ public:
 
 private:
     bool Open(bool modal);
+    // Puts a newly made help window beside the program's main window.
+    void PlaceFirstWindow();
 
     wxString m_strBook;
     wxString m_strLanguage;
     bool m_bModal = false;
     std::unique_ptr<wxHtmlHelpController> m_pController;
     bool m_bOpen = false;
+    bool m_bPlaced = false;
 };
 
 // The program's help book.

@@ -52,13 +52,14 @@ CCustomizeToolbarDlg::~CCustomizeToolbarDlg() { delete m_images; }
 void CCustomizeToolbarDlg::CreateControls()
 {
     // Image 0 is the separator, then the toolbar's pictures in strip order.
-    const wxSize size = m_toolbar.GetImageSize();
+    // Square, as the toolbar shows them.
+    const wxSize size(m_toolbar.GetImageSize().x, m_toolbar.GetImageSize().x);
     m_images = new wxImageList(size.x, size.y, true);
     m_images->Add(SeparatorImage(size));
     for (const CToolBarInfo& info : m_toolbar.m_buttons) {
         if (info.idCommand == 0)
             continue;
-        wxBitmap image = ToolbarImage(m_toolbar.GetLoadedResource(), info.idCommand);
+        const wxBitmap image = CommandPicture(info.idCommand, size.x).GetBitmap(size);
         m_images->Add(image.IsOk() ? image : SeparatorImage(size));
     }
 

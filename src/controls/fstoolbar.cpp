@@ -5,6 +5,7 @@
 #include <wx/frame.h>
 #include <wx/gdicmn.h>
 #include <wx/menu.h>
+#include <wx/utils.h>
 
 #include "app/appresources.h"
 #include "app/commandids.h"
@@ -24,6 +25,9 @@ CFsToolBar::CFsToolBar(wxWindow* parent, wxWindowID id, long style)
     : wxToolBar(parent, id, wxDefaultPosition, wxDefaultSize, style)
 {
     Bind(wxEVT_CONTEXT_MENU, &CFsToolBar::OnContextMenu, this);
+    // GTK's tool buttons keep the right button to themselves and report it as a right
+    // click on the tool; the menu opens there as anywhere else on the bar.
+    Bind(wxEVT_TOOL_RCLICKED, [this](wxCommandEvent&) { OpenContextMenu(ScreenToClient(wxGetMousePosition())); });
     Bind(wxEVT_KEY_DOWN, &CFsToolBar::OnKeyDown, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Customize(); }, WxCommandId(cmd::kCustomizeToolbar));
 }
@@ -42,7 +46,7 @@ bool CFsToolBar::LoadButtons(unsigned smallId, unsigned largeId, bool bRestore)
     if (!strip.IsOk())
         return false;
     const int size = large ? 32 : 16;
-    SetToolBitmapSize(wxSize(size, strip.GetHeight()));
+    SetToolBitmapSize(wxSize(size, size));
 
     m_buttons.clear();
     std::size_t count = 0;
@@ -149,8 +153,8 @@ void CFsToolBar::Rebuild()
             AddSeparator();
             continue;
         }
-        const wxBitmap image = ToolbarImage(m_nResource, command);
-        AddTool(WxCommandId(command), wxString(CommandButtonText(command)), image, wxNullBitmap,
+        const wxBitmapBundle image = CommandPicture(command, GetToolBitmapSize().x);
+        AddTool(WxCommandId(command), wxString(CommandButtonText(command)), image, wxBitmapBundle(),
                 wxITEM_NORMAL, wxString(CommandTooltip(command)), wxString(CommandPrompt(command)));
     }
     Realize();

@@ -161,7 +161,7 @@ void CPromptDlg::SetupResultsList()
     m_lstResults->DragAcceptFiles(true);
     m_lstResults->SetupItemMetrics();
     m_lstResults->SetCommandImages([](int command) {
-        return ToolbarImage(res::kToolbarSmall, CommandFromWxId(command));
+        return CommandPicture(CommandFromWxId(command), 16);
     });
 }
 

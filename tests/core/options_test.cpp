@@ -10,6 +10,7 @@
 #include "options/optionsvalues.h"
 #include "platform/wstrings.h"
 #include "platform/profile.h"
+#include "results/contrast.h"
 #include "support/testutil.h"
 
 namespace {
@@ -61,6 +62,31 @@ TEST(ColorPalette, OtherColourSelectsOrReplacesTheOldestCell)
     EXPECT_EQ(p.Find(0xF0FBFF), -1);
     // The next new colour takes the next oldest (9, age 20 now).
     EXPECT_EQ(p.Adopt(0x654321), 9);
+}
+
+// Cells as light or as dark as the popup's face get a frame that shows them; the
+// others are drawn as they are.
+TEST(ColorPalette, CellsThatVanishOnTheFaceGetAFrame)
+{
+    const std::uint32_t lightFace = 0x00F4F5F6, darkFace = 0x00353535;
+    const struct {
+        std::uint32_t cell, face;
+        bool framed;
+    } cases[] = {
+        {0x00FFFFFF, lightFace, true},   // white on Adwaita's face
+        {0x00F0FBFF, lightFace, true},   // cell 10, 255,251,240
+        {0x00000000, lightFace, false},  // black stands out
+        {0x00000000, darkFace, true},
+        {0x00FFFFFF, darkFace, false},
+        {0x00FF0000, darkFace, true},    // pure blue on dark grey
+        {0x000000FF, darkFace, false},   // pure red stands out there
+    };
+    for (const auto& c : cases) {
+        const auto frame = CellFrameColour(c.cell, c.face);
+        EXPECT_EQ(frame.has_value(), c.framed) << std::hex << c.cell << " on " << c.face;
+        if (frame)
+            EXPECT_GE(ContrastRatio(RgbFromColorRef(*frame), RgbFromColorRef(c.face)), kGraphicContrast);
+    }
 }
 
 TEST(OptionsValues, RecentPathCountField)
