@@ -84,8 +84,9 @@ TEST(ColorPalette, CellsThatVanishOnTheFaceGetAFrame)
     for (const auto& c : cases) {
         const auto frame = CellFrameColour(c.cell, c.face);
         EXPECT_EQ(frame.has_value(), c.framed) << std::hex << c.cell << " on " << c.face;
-        if (frame)
+        if (frame) {
             EXPECT_GE(ContrastRatio(RgbFromColorRef(*frame), RgbFromColorRef(c.face)), kGraphicContrast);
+        }
     }
 }
 
