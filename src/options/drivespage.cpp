@@ -27,11 +27,17 @@ void CDrivesPage::CreateControls()
         list->AppendColumn(wxString(), wxLIST_FORMAT_LEFT, ConvertDialogToPixels(wxSize(30, 0)).x);
         return list;
     };
+    // The shares' buttons say what the drives' do; a translation may give them letters
+    // of their own (the context tells them apart).
     auto makeButtons = [this, gap](int add, int edit, int remove) {
+        const bool share = add == IDC_ADD_SHARE;
         auto* col = new wxBoxSizer(wxVERTICAL);
-        col->Add(new wxButton(this, add, _("A&dd...")), 0, wxEXPAND | wxBOTTOM, gap / 2);
-        col->Add(new wxButton(this, edit, _("&Edit...")), 0, wxEXPAND | wxBOTTOM, gap / 2);
-        col->Add(new wxButton(this, remove, _("&Remove")), 0, wxEXPAND);
+        col->Add(new wxButton(this, add, share ? wxGETTEXT_IN_CONTEXT("share", "A&dd...") : _("A&dd...")), 0,
+                 wxEXPAND | wxBOTTOM, gap / 2);
+        col->Add(new wxButton(this, edit, share ? wxGETTEXT_IN_CONTEXT("share", "&Edit...") : _("&Edit...")), 0,
+                 wxEXPAND | wxBOTTOM, gap / 2);
+        col->Add(new wxButton(this, remove, share ? wxGETTEXT_IN_CONTEXT("share", "&Remove") : _("&Remove")), 0,
+                 wxEXPAND);
         return col;
     };
 
