@@ -132,6 +132,40 @@ TEST_F(UndoCli, AReplaceOverRealShortcutsIsTakenBackByteForByteAndTheUndoUndone)
     EXPECT_EQ(Differing(original), std::vector<std::string>());
 }
 
+// The same without the sample corpus: a repeated --undo keeps the change away, and
+// the hint after a skipped file is the command that restores it.
+TEST_F(UndoCli, ARepeatedUndoNeverBringsTheChangeBackAndTheHintIsTheExactCommand)
+{
+    const std::string url = "[InternetShortcut]\r\nURL=https://example.org/\r\n";
+    m_dir.WriteFile("links/a.url", url);
+    m_dir.WriteFile("links/b.url", url);
+    ASSERT_EQ(Cli(Replace()).status, 1);
+    const std::string first = Cli({"--list-runs"}).out;
+    const std::string replaceId = first.substr(0, first.find('\t'));
+    ASSERT_EQ(Cli({"--undo"}).status, 0);
+    for (int i = 0; i < 2; ++i) {
+        CRun again = Cli({"--undo"});
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_NE(again.out.find("Undid run " + replaceId + ": 0 restored, 2 already as before"), std::string::npos)
+            << again.out;
+        EXPECT_NE(again.err.find("is an undo; taking back run " + replaceId + " instead"), std::string::npos)
+            << again.err;
+        EXPECT_EQ(m_dir.ReadFile("links/a.url"), std::vector<std::uint8_t>(url.begin(), url.end()));
+    }
+    // Back to the replaced state by naming the undo, then one file edited by hand.
+    const std::string runs = Cli({"--list-runs"}).out;
+    const std::string second = runs.substr(runs.find('\n') + 1);
+    const std::string undoId = second.substr(0, second.find('\t'));
+    ASSERT_EQ(Cli({"--undo", undoId}).status, 0);
+    m_dir.WriteFile("links/b.url", std::string("[InternetShortcut]\r\nURL=https://edited.example/\r\n"));
+    CRun skipping = Cli({"--undo"});
+    EXPECT_EQ(skipping.status, 1);
+    const std::string hint = "quorvel-cli --undo " + replaceId + " --force";
+    ASSERT_NE(skipping.err.find("to restore them too: " + hint + "\n"), std::string::npos) << skipping.err;
+    EXPECT_EQ(Cli({"--undo", replaceId, "--force"}).status, 0);
+    EXPECT_EQ(m_dir.ReadFile("links/b.url"), std::vector<std::uint8_t>(url.begin(), url.end()));
+}
+
 TEST_F(UndoCli, AJournalOfUndosOnlyIsRefusedWithTheCommandThatTakesOneBack)
 {
     m_dir.WriteFile("links/site.url", std::string("[InternetShortcut]\r\nURL=https://example.org/\r\n"));

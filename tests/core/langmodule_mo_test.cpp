@@ -122,6 +122,7 @@ TEST(MoCatalog, CatalogIsFoundWhereTheProgramKeepsIt)
     dir.WriteFile("build/app/lang/de/qvlang.mo", mo);
     dir.WriteFile("build/app/lang/de_AT/qvlang.mo", mo);
     dir.WriteFile("prefix/share/locale/de/LC_MESSAGES/qvlang.mo", mo);
+    dir.WriteFile("prefix/share/quorvel/help/quorvel.hhp", "");
     const std::string build = dir.HostPath("build/app");
     const std::string installed = dir.HostPath("prefix/share/quorvel");
     struct {

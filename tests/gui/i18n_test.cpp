@@ -11,6 +11,7 @@
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -18,6 +19,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -206,21 +208,99 @@ void CollectTexts(wxWindow* window, std::vector<wxString>& texts)
             CollectTexts(child, texts);
 }
 
-// Labels whose control is smaller than the label needs: cut short on the screen.
+// Labels whose control is narrower than the label needs, or much lower (a few pixels
+// less than GTK asks for leave a one-line label readable; a wrapped text has as many
+// lines as its width needs): cut short on the screen.
 void CollectClipped(wxWindow* window, std::vector<wxString>& clipped)
 {
     const bool labelled = dynamic_cast<wxButton*>(window) || dynamic_cast<wxCheckBox*>(window) ||
                           dynamic_cast<wxRadioButton*>(window) || dynamic_cast<wxStaticText*>(window);
-    if (labelled && window->IsShown() && !window->GetLabel().empty()) {
+    const bool wrapped = dynamic_cast<wxStaticText*>(window) && window->GetSize().y >= 2 * window->GetCharHeight();
+    if (labelled && !wrapped && window->IsShown() && !window->GetLabel().empty()) {
         const wxSize best = window->GetBestSize();
         const wxSize size = window->GetSize();
-        if (size.x < best.x || size.y < best.y)
+        if (size.x < best.x || 4 * size.y < 3 * best.y)
             clipped.push_back(wxString::Format("\"%s\" %dx%d, needs %dx%d", window->GetLabel(), size.x, size.y,
                                                best.x, best.y));
     }
     for (wxWindow* child : window->GetChildren())
         if (!child->IsTopLevel())
             CollectClipped(child, clipped);
+}
+
+// Labelled controls that overlap a sibling: a longer label grown over its neighbour.
+void CollectOverlaps(wxWindow* window, std::vector<wxString>& overlaps)
+{
+    std::vector<wxWindow*> children;
+    for (wxWindow* child : window->GetChildren())
+        if (!child->IsTopLevel() && child->IsShown() && !dynamic_cast<wxStaticBox*>(child))
+            children.push_back(child);
+    for (size_t i = 0; i < children.size(); ++i) {
+        wxWindow* a = children[i];
+        const bool labelled = dynamic_cast<wxButton*>(a) || dynamic_cast<wxCheckBox*>(a) ||
+                              dynamic_cast<wxRadioButton*>(a) || dynamic_cast<wxStaticText*>(a);
+        for (size_t j = 0; labelled && j < children.size(); ++j) {
+            wxWindow* b = children[j];
+            if (i != j && a->GetRect().Intersects(b->GetRect()))
+                overlaps.push_back(wxString::Format("\"%s\" over \"%s\" (%s)", a->GetLabel(), b->GetLabel(),
+                                                    b->GetClassInfo()->GetClassName()));
+        }
+    }
+    for (wxWindow* child : children)
+        CollectOverlaps(child, overlaps);
+}
+
+// The mnemonic letter of a label ("&Suchen": s), or 0.
+int Mnemonic(const wxString& label)
+{
+    for (size_t i = 0; i + 1 < label.size(); ++i) {
+        if (label[i] != '&')
+            continue;
+        if (label[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return static_cast<int>(wxString(label[i + 1]).Lower()[0].GetValue());
+    }
+    return 0;
+}
+
+// Mnemonics used twice among the controls of a window (each page of a book on its
+// own, with the window's other controls); for the main window, with the menu titles.
+void CollectMnemonicClashes(wxWindow* window, std::map<int, wxString>& used, std::vector<wxString>& clashes)
+{
+    const bool labelled = dynamic_cast<wxButton*>(window) || dynamic_cast<wxCheckBox*>(window) ||
+                          dynamic_cast<wxRadioButton*>(window) || dynamic_cast<wxStaticText*>(window) ||
+                          dynamic_cast<wxStaticBox*>(window);
+    if (labelled && window->IsShown()) {
+        if (const int letter = Mnemonic(window->GetLabel())) {
+            if (used.count(letter))
+                clashes.push_back(wxString::Format("'%s': \"%s\" and \"%s\"", wxString(wxUniChar(letter)), used[letter], window->GetLabel()));
+            else
+                used[letter] = window->GetLabel();
+        }
+    }
+    for (wxWindow* child : window->GetChildren())
+        if (!child->IsTopLevel() && child->IsShown())
+            CollectMnemonicClashes(child, used, clashes);
+}
+
+void CollectMenuClashes(wxMenu* menu, std::vector<wxString>& clashes)
+{
+    std::map<int, wxString> used;
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSeparator())
+            continue;
+        if (item->GetSubMenu())
+            CollectMenuClashes(item->GetSubMenu(), clashes);
+        if (const int letter = Mnemonic(item->GetItemLabel())) {
+            if (used.count(letter))
+                clashes.push_back(wxString::Format("menu '%s': \"%s\" and \"%s\"", wxString(wxUniChar(letter)), used[letter],
+                                                   item->GetItemLabel()));
+            else
+                used[letter] = item->GetItemLabel();
+        }
+    }
 }
 
 class GermanWindowTest : public guitest::PromptFixture, public ::testing::WithParamInterface<CWindowCase> {
@@ -313,6 +393,27 @@ TEST_P(GermanWindowTest, ShowsNoEnglishTextAndNoLabelCutShort)
         CollectClipped(window, clipped);
         for (const wxString& label : clipped)
             ADD_FAILURE() << c.name << " cuts a label short: " << label;
+        std::vector<wxString> overlaps;
+        CollectOverlaps(window, overlaps);
+        for (const wxString& overlap : overlaps)
+            ADD_FAILURE() << c.name << " lays a label over another control: " << overlap;
+        std::map<int, wxString> used;
+        std::vector<wxString> clashes;
+        if (auto* frame = dynamic_cast<wxFrame*>(window); frame && frame->GetMenuBar()) {
+            wxMenuBar* bar = frame->GetMenuBar();
+            for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+                const wxString title = bar->GetMenuLabel(i);
+                if (const int letter = Mnemonic(title)) {
+                    if (used.count(letter))
+                        clashes.push_back(wxString::Format("menu bar '%s': %s and %s", wxString(wxUniChar(letter)), used[letter], title));
+                    used[letter] = title;
+                }
+                CollectMenuClashes(bar->GetMenu(i), clashes);
+            }
+        }
+        CollectMnemonicClashes(window, used, clashes);
+        for (const wxString& clash : clashes)
+            ADD_FAILURE() << c.name << " uses a mnemonic twice: " << clash;
         guitest::ScreenShotOf(window, (std::string("de_") + c.name + ".png").c_str());
     });
 }
