@@ -50,7 +50,9 @@ void Collect(wxWindow* parent, std::vector<wxWindow*>& out)
     for (wxWindow* child : parent->GetChildren()) {
         if (child->IsTopLevel() || !child->IsShown())
             continue;
-        const bool container = dynamic_cast<wxPanel*>(child) || dynamic_cast<wxBookCtrlBase*>(child);
+        // A panel without children of its own is a control (a list box drawn by wx).
+        const bool container = dynamic_cast<wxBookCtrlBase*>(child) ||
+                               (dynamic_cast<wxPanel*>(child) && !child->GetChildren().empty());
         if (!container)
             out.push_back(child);
         // A group box's controls may be its children; a panel holds controls.

@@ -208,8 +208,9 @@ TEST_F(ConfinementTest, OnlyProvenLeftoversGoAndOnlyInARunThatWrites)
     }
     const CChildRun replace = Cli({"/s--alpha", "/r--omega", "/d", "/p" + U(Win("links"))});
     EXPECT_EQ(L"--omega", ArgsOf(Host("tree/links/a.lnk"))) << replace.out << replace.err;
-    for (const char* name : lookalikes)
+    for (const char* name : lookalikes) {
         EXPECT_TRUE(m_dir.Exists(std::string("tree/links/") + name)) << name;
+    }
     EXPECT_EQ(Guarded(), guarded);
     if (!marked)
         GTEST_SKIP() << "the test folder's file system keeps no user. attributes: no left-over is provably ours";
@@ -317,8 +318,9 @@ TEST_F(ConfinementTest, UndoRestoresOnlyTheVeryFileTheRunChanged)
     GiveAway();
     const CChildRun undo = Cli({"--undo", run});
     EXPECT_EQ(undo.status, 0) << undo.out << undo.err;
-    for (const char* rel : {"tree/links/sub/a.lnk", "tree/links/sub/b.lnk", "tree/links/c.lnk"})
+    for (const char* rel : {"tree/links/sub/a.lnk", "tree/links/sub/b.lnk", "tree/links/c.lnk"}) {
         EXPECT_EQ(L"--alpha", ArgsOf(Host(rel))) << rel << "\n" << undo.out;
+    }
 }
 
 // Folders renamed away and replaced by links to outside folders, over and over, while

@@ -107,8 +107,9 @@ TEST(JsonlReport, EveryKindNameIsInTheSchema)
     const std::string schema((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string kinds = schema.substr(schema.find("\"findingKind\""), schema.find("\"finding\":") -
                                                                                 schema.find("\"findingKind\""));
-    for (const std::string& name : AllFindingKindNames())
+    for (const std::string& name : AllFindingKindNames()) {
         EXPECT_NE(kinds.find("\"" + name + "\""), std::string::npos) << name;
+    }
     for (HRESULT reason : {static_cast<HRESULT>(0x80070003u), static_cast<HRESULT>(0x80070005u),
                            static_cast<HRESULT>(0x8007000Fu), static_cast<HRESULT>(0x80070035u),
                            static_cast<HRESULT>(0x800700CEu), static_cast<HRESULT>(0x80004005u)})
@@ -150,8 +151,9 @@ TEST(CliArgs, FormatQuietAndVersion)
         EXPECT_EQ(r.json, c.json);
     }
     const std::string help = kCliHelp;
-    for (const char* option : {"--format=jsonl", "--quiet", "--version"})
+    for (const char* option : {"--format=jsonl", "--quiet", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
 }
 
 TEST(ProgressLine, Texts)

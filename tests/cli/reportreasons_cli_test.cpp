@@ -164,8 +164,9 @@ TEST_F(CliReasonsTest, SkippedFilesAndRefusedSettingsAreSaidAndNoValidClaimCover
         CPathNamespace::Get().InvalidateCache();
         const CChildRun r = Cli({"/c", "/d", "/p" + U(Win("case"))});
         EXPECT_EQ(r.status, 1) << r.out << r.err;
-        for (const std::string& line : c.lines)
+        for (const std::string& line : c.lines) {
             EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+        }
         EXPECT_EQ(r.out.find("valid"), std::string::npos) << r.out;
     }
 }
@@ -199,8 +200,9 @@ TEST_F(CliReasonsTest, ChangesNotMadeEndWithStatus2AndTheirRealReason)
             SCOPED_TRACE(c.args.front());
             const CChildRun r = Cli(c.args);
             EXPECT_EQ(r.status, 2) << r.out << r.err;
-            for (const std::string& line : c.lines)
+            for (const std::string& line : c.lines) {
                 EXPECT_NE((r.out + r.err).find(line), std::string::npos) << line << "\n" << r.out << r.err;
+            }
         }
         close(a);
         close(url);

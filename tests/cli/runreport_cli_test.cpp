@@ -68,8 +68,9 @@ TEST_F(RunReportCli, BareFoldersAreThePathAndNeverAnotherOne)
     for (const Case& c : cases) {
         const CRun r = Cli(c.args);
         EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out << r.err;
-        for (const char* text : c.out)
+        for (const char* text : c.out) {
             EXPECT_NE(r.out.find(text), std::string::npos) << c.what << ": " << text << "\n" << r.out;
+        }
         EXPECT_EQ(r.out.find("other.lnk"), std::string::npos) << c.what << "\n" << r.out;
         if (*c.err) {
             EXPECT_NE(r.err.find(c.err), std::string::npos) << c.what << "\n" << r.err;

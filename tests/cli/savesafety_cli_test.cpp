@@ -185,8 +185,9 @@ TEST_F(SaveSafetyTest, TemporaryFilesOfKilledRunsGoOnlyInARunThatWritesAndAreRep
     // With every file shown and every name accepted, a Check shows the link only and
     // removes nothing.
     const CChildRun check = Cli({"/c", "/p" + U(Win("links"))});
-    for (const std::string& temp : temps)
+    for (const std::string& temp : temps) {
         EXPECT_EQ(std::string::npos, check.out.find(temp.substr(temp.rfind('/') + 1))) << check.out;
+    }
     EXPECT_NE(std::string::npos, check.out.find("Found 2 files")) << check.out;
     EXPECT_EQ(temps, TempsUnder(links));
 
@@ -239,8 +240,9 @@ TEST_F(SaveSafetyTest, AReplaceKeepsLongNamesHardLinksAndAttributes)
     EXPECT_EQ(1, r.status) << r.out << r.err;
     EXPECT_EQ(std::string::npos, r.out.find("not saved")) << r.out;
     EXPECT_EQ(std::string::npos, r.out.find("could not")) << r.out;
-    for (const std::string& name : {longName, std::string("linked.lnk"), std::string("tagged.lnk")})
+    for (const std::string& name : {longName, std::string("linked.lnk"), std::string("tagged.lnk")}) {
         EXPECT_EQ(L"--ALPHA", replacedArgs(host(name))) << name;
+    }
     EXPECT_EQ(L"--ALPHA", replacedArgs(host("sub/other-name.lnk"))) << "the other name sees it";
     struct stat sameAfter {}, linkedAfter {};
     stat(host("same.lnk").c_str(), &sameAfter);

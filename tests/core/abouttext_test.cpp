@@ -29,8 +29,9 @@ TEST(AboutText, DiskSpaceFollowsTheSizeRulesAtEveryBoundary)
         {5 * GB + GB / 4, L"5.25 GB"},
         {4096 * GB, L"4096.00 GB"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(DiskSpaceText(c.bytes), c.text) << c.bytes;
+    }
 }
 
 TEST(AboutText, MemoryFollowsTheSizeRules)
@@ -45,8 +46,9 @@ TEST(AboutText, MemoryFollowsTheSizeRules)
         {16 * GB, L"16.00 GB"},
         {1ull << 52, L"4194304.00 GB"},  // beyond 32 bits of kilobytes
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(MemoryText(c.bytes), c.text) << c.bytes;
+    }
     EXPECT_NE(MachineMemoryText(), L"");
 }
 
@@ -103,8 +105,9 @@ TEST(LinkShortcutName, LabelPartsAndUnsafeNames)
         {L"...", L""},
         {L"", L""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(LinkShortcutName(c.label), c.name) << c.label;
+    }
 }
 
 } // namespace

@@ -30,8 +30,9 @@ TEST(Contrast, RatiosOfKnownPairs)
         {CRgb{0x77, 0x77, 0x77}, kWhite, 4.48},  // the grey just below the line
         {kBlue, kDarkWindow, 1.61},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_NEAR(ContrastRatio(c.a, c.b), c.ratio, 0.01) << int(c.a.r) << "," << int(c.a.g) << "," << int(c.a.b);
+    }
     EXPECT_DOUBLE_EQ(RelativeLuminance(kBlack), 0.0);
     EXPECT_DOUBLE_EQ(RelativeLuminance(kWhite), 1.0);
 }
@@ -70,8 +71,9 @@ TEST(Contrast, UnreadableColoursMoveJustEnough)
             const bool darker = out.r <= fg.r && out.g <= fg.g && out.b <= fg.b;
             const bool lighter = out.r >= fg.r && out.g >= fg.g && out.b >= fg.b;
             ASSERT_TRUE(darker || lighter);
-            if (fg.r >= fg.g && fg.g >= fg.b && out != kBlack && out != kWhite)
+            if (fg.r >= fg.g && fg.g >= fg.b && out != kBlack && out != kWhite) {
                 EXPECT_TRUE(out.r >= out.g && out.g >= out.b);
+            }
             // One step back towards the original no longer reaches the ratio.
             auto back = [](std::uint8_t o, std::uint8_t f) {
                 return static_cast<std::uint8_t>(o == f ? o : (o < f ? o + 1 : o - 1));

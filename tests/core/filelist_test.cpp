@@ -121,8 +121,9 @@ TEST_F(FileListTest, MasksNamesAndDirectoryRules)
         {L"~*.lnk", {}},
         {L"\\A\\AA\\", {L"A\\AA\\y.lnk"}},  // a directory alone: all its own files
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(Sorted(Walk(L"W:\\", c.mask, 1)), Sorted(c.expected)) << c.mask;
+    }
 }
 
 TEST_F(FileListTest, SubdirectoryFlagAndDepthLimit)

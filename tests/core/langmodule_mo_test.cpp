@@ -136,8 +136,9 @@ TEST(MoCatalog, CatalogIsFoundWhereTheProgramKeepsIt)
         {{build}, "fr_FR", ""},
         {{dir.HostPath("nowhere"), installed}, "de_DE", installed + "/../locale/de/LC_MESSAGES/qvlang.mo"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(FindCatalogFile(c.dirs, c.language), c.expected) << c.language;
+    }
     // A catalog beside the program is taken whatever the language.
     dir.WriteFile("build/app/qvlang.mo", mo);
     EXPECT_EQ(FindCatalogFile({build}, "fr_FR"), build + "/qvlang.mo");

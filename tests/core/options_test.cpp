@@ -24,8 +24,9 @@ TEST(ColorPalette, StartsAsTheWindowsDefaultPalette)
     EXPECT_EQ(p.Colour(10), 0xF0FBFFu);  // 255, 251, 240
     EXPECT_EQ(p.Colour(19), 0xFFFFFFu);
     const int ages[] = {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2};
-    for (int i = 0; i < CColorPalette::kCells; ++i)
+    for (int i = 0; i < CColorPalette::kCells; ++i) {
         EXPECT_EQ(p.Age(i), ages[i]) << "cell " << i;
+    }
 }
 
 // The ages always stay a permutation of 1..20; using a cell makes it the youngest and
@@ -44,8 +45,9 @@ TEST(ColorPalette, RecentColoursAge)
     std::vector<bool> seen(21, false);
     for (int i = 0; i < CColorPalette::kCells; ++i)
         seen[static_cast<std::size_t>(p.Age(i))] = true;
-    for (int age = 1; age <= 20; ++age)
+    for (int age = 1; age <= 20; ++age) {
         EXPECT_TRUE(seen[static_cast<std::size_t>(age)]) << age;
+    }
 }
 
 TEST(ColorPalette, OtherColourSelectsOrReplacesTheOldestCell)

@@ -171,8 +171,9 @@ TEST_F(ProcessRunTest, TheProgressWindowFollowsTheRunAndGoesWithIt)
     EXPECT_EQ(phost.progress.positions, (std::vector<long>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(phost.progress.files.size(), 6u);
     // The count went to the progress window, not the label.
-    for (const std::wstring& label : phost.labels)
+    for (const std::wstring& label : phost.labels) {
         EXPECT_NE(label.rfind(L"Found ", 0), 0u) << testing::PrintToString(label);
+    }
 
     // Cancel while the files are gathered: nothing processed, a summary that says so,
     // the window gone.

@@ -208,8 +208,9 @@ TEST_F(RecentCleanerTest, TheDeletedShortcutsComeBackWithAnUndo)
     ASSERT_TRUE(LoadJournalRun(LastJournalRun(), run));
     EXPECT_EQ(CountJournalRun(run).files, 3u);
     EXPECT_EQ(ApplyUndo(run, PlanUndo(run, false), false).restored, 3);
-    for (const char* name : {"a.lnk", "b.url", "sub/c.lnk"})
+    for (const char* name : {"a.lnk", "b.url", "sub/c.lnk"}) {
         EXPECT_TRUE(Left(name)) << name;
+    }
 }
 
 } // namespace

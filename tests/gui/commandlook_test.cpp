@@ -158,8 +158,9 @@ TEST_F(CommandLookTest, AboutBoxTitleButtonMemoryAndIcon)
             EXPECT_LT(client.x - okRect.GetRight(), 30);
             EXPECT_LT(client.y - okRect.GetBottom(), 30);
             for (wxWindow* child : about.GetChildren())
-                if (child != ok)
+                if (child != ok) {
                     EXPECT_LE(child->GetRect().GetBottom(), okRect.y) << child->GetLabel();
+                }
             const wxString memory = about.FindWindow(CAboutBox::IDC_MEMORY)->GetLabel();
             EXPECT_TRUE(memory.EndsWith(" GB") || memory.EndsWith(" MB")) << memory;
             // The big icon is the 64-pixel drawing itself, not a smaller one stretched.
@@ -205,8 +206,9 @@ TEST(HelpPlace, BesideTheOwnerInsideTheDisplay)
         // A small owner: never smaller than a page of help can be read in.
         {wxRect(0, 900, 300, 200), wxRect(300, 520, 768, 560)},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(HelpWindowPlace(c.owner, display), c.place) << c.owner.x << "," << c.owner.y;
+    }
     // A small display: the whole of it.
     EXPECT_EQ(HelpWindowPlace(wxRect(0, 0, 300, 300), wxRect(0, 0, 640, 480)), wxRect(0, 0, 640, 480));
 }

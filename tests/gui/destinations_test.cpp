@@ -297,8 +297,9 @@ TEST_F(PrinterTest, ThePrintedPagesAreTheLayoutsPages)
             EXPECT_EQ(static_cast<int>(pages[p].size()), perPage);
         }
         ASSERT_EQ(printed[p].size(), pages[p].size());
-        for (std::size_t i = 0; i < pages[p].size(); ++i)
+        for (std::size_t i = 0; i < pages[p].size(); ++i) {
             EXPECT_EQ(printed[p][i], pages[p][i].text);
+        }
     }
     // The wide line went on over several printed lines, cut at characters.
     std::vector<std::wstring> all;

@@ -32,18 +32,6 @@ using namespace guitest;
 
 namespace {
 
-// The picture of `window` as QV_SHOTS/<name>-<QV_SHOT_TAG>.png.
-void Shoot(wxWindow* window, const std::string& name)
-{
-    const char* dir = std::getenv("QV_SHOTS");
-    if (!dir || !*dir)
-        return;
-    const char* tag = std::getenv("QV_SHOT_TAG");
-    const wxImage image = ScreenShotOf(window);
-    if (image.IsOk())
-        image.SaveFile(wxString(dir) + "/" + name + "-" + (tag ? tag : "light") + ".png", wxBITMAP_TYPE_PNG);
-}
-
 class DialogSizeTest : public PromptFixture {
 protected:
     // Opens the dialog twice: the first time it is made 240 x 120 pixels larger, and
@@ -66,7 +54,7 @@ protected:
                                           [&] { return control->GetSize().x >= before.x + 100; }, 3000))
                                           << shot << ": " << before.x << " -> " << control->GetSize().x;
                                       enlarged = dlg.GetClientSize();
-                                      Shoot(&dlg, shot);
+                                      ShootForReview(&dlg, shot);
                                   },
                                   wxID_CANCEL));
         wxSize again;
@@ -132,7 +120,7 @@ TEST_F(DialogSizeTest, OptionsAndItsDrivesTable)
                                           EXPECT_TRUE(RunLoopUntil(
                                               [&] { return list->GetColumnWidth(1) >= before + 150; }, 3000))
                                               << before << " -> " << list->GetColumnWidth(1);
-                                          Shoot(&dlg, "options-drives");
+                                          ShootForReview(&dlg, "options-drives");
                                       },
                                       wxID_CANCEL));
     CPathNamespace::Get().UnmapDrive(L'T');
@@ -172,7 +160,7 @@ TEST_F(DialogSizeTest, ReplaceConfirmationKeepsItsHeightAndOpensOverTheWindow)
                                              Settle(200);
                                              if (opening == 0) {
                                                  first = d.GetClientSize();
-                                                 Shoot(&d, "repldlg");
+                                                 ShootForReview(&d, "repldlg");
                                              }
                                              EXPECT_EQ(d.GetClientSize(), first) << "opening " << opening;
                                              EXPECT_TRUE(d.GetScreenRect().Intersects(Dlg()->GetScreenRect()));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/messages.h"
+#include "mainwnd/pathcombo.h"
 #include "modalanswer.h"
 #include "openbox.h"
 #include "promptfixture.h"

@@ -387,8 +387,9 @@ TEST_P(GermanWindowTest, ShowsNoEnglishTextAndNoLabelCutShort)
         Wait(300);
         std::vector<wxString> texts;
         CollectTexts(window, texts);
-        for (const wxString& text : texts)
+        for (const wxString& text : texts) {
             EXPECT_EQ(m_english.count(text), 0u) << c.name << " shows English: \"" << text << "\"";
+        }
         std::vector<wxString> clipped;
         CollectClipped(window, clipped);
         for (const wxString& label : clipped)

@@ -4,6 +4,7 @@
 // real press shows a command that runs twice.
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -107,7 +108,7 @@ TEST_F(KeyPressTest, EnterRunsOneCheckAndEscapeWhileIdleDoesNothing)
     Press(WXK_ESCAPE);
     EXPECT_TRUE(IsOpen());
     EXPECT_EQ(Lines(), lines);
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(m_messages.empty()) << (m_messages.empty() ? wxString() : wxString(m_messages[0]));
 }
 
 // F2 opens the first selected shortcut once; Escape closes it, and nothing opens it again.
@@ -150,7 +151,7 @@ TEST_F(KeyPressTest, F2OpensShortcutPropertiesOnceAndEscapeClosesIt)
         EXPECT_FALSE(stillOpen);
     }
     EXPECT_EQ(RunsReported(), 1) << "Escape in the dialog reached the main window";
-    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(m_messages.empty()) << (m_messages.empty() ? wxString() : wxString(m_messages[0]));
 }
 
 // Delete asks once and moves the file to the trash once; in the path box it also

@@ -1,6 +1,7 @@
 #pragma once
 // openbox on the test's display, started by a test and stopped by its pid: a real
 // window manager frames, places and focuses the windows as on a desktop.
+#include <dlfcn.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -76,6 +77,22 @@ public:
         int status = 0;
         waitpid(m_pid, &status, 0);
         m_pid = 0;
+        // A window manager that goes leaves the keyboard focus nowhere; the display
+        // gets back the focus that follows the pointer it started with, so the tests
+        // after this one press keys into their windows as before.
+        using OpenDisplay = void* (*)(const char*);
+        using SetFocus = int (*)(void*, unsigned long, int, unsigned long);
+        using CloseDisplay = int (*)(void*);
+        const auto open = reinterpret_cast<OpenDisplay>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+        const auto focus = reinterpret_cast<SetFocus>(dlsym(RTLD_DEFAULT, "XSetInputFocus"));
+        const auto close = reinterpret_cast<CloseDisplay>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
+        if (open && focus && close)
+            if (void* display = open(nullptr)) {
+                constexpr unsigned long kPointerRoot = 1;
+                constexpr int kRevertToPointerRoot = 1;
+                focus(display, kPointerRoot, kRevertToPointerRoot, 0);
+                close(display);
+            }
     }
 
 private:

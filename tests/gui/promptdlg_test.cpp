@@ -317,13 +317,16 @@ TEST_F(MainWindowTest, OnlyViewAndHelpCommandsStayEnabledDuringARun)
                                cmd::kHelpSearch};
     const unsigned idleOnly[] = {cmd::kCheck, cmd::kFindReplace, cmd::kExit, cmd::kEmptyRecent, cmd::kAdd,
                                  cmd::kOptions, cmd::kAbout};
-    for (unsigned c : always)
+    for (unsigned c : always) {
         EXPECT_TRUE(Dlg()->IsCommandEnabled(c)) << c;
-    for (unsigned c : idleOnly)
+    }
+    for (unsigned c : idleOnly) {
         EXPECT_TRUE(Dlg()->IsCommandEnabled(c)) << c;
+    }
     // The commands on the selected results need a selection.
-    for (unsigned c : {cmd::kEdit, cmd::kDelete, cmd::kResolve})
+    for (unsigned c : {cmd::kEdit, cmd::kDelete, cmd::kResolve}) {
         EXPECT_FALSE(Dlg()->IsCommandEnabled(c)) << c;
+    }
     EXPECT_FALSE(Dlg()->IsCommandEnabled(cmd::kCopy)) << "an empty list has nothing to copy";
 
     std::vector<unsigned> enabledDuringRun;
@@ -443,13 +446,15 @@ TEST_F(MainWindowTest, HidingTheToolbarMovesTheControlsUpByItsHeight)
     Settle();
     EXPECT_FALSE(Dlg()->IsToolBarShown());
     EXPECT_FALSE(Dlg()->GetToolBarCtrl()->IsShown());
-    for (std::size_t i = 0; i < before.size(); ++i)
+    for (std::size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(controls[i]->GetScreenPosition().y, before[i] - toolbarHeight) << i;
+    }
 
     SendCommand(Dlg(), cmd::kViewToolbar);
     Settle();
-    for (std::size_t i = 0; i < before.size(); ++i)
+    for (std::size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(controls[i]->GetScreenPosition().y, before[i]) << i;
+    }
 }
 
 struct DropCase {

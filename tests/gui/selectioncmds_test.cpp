@@ -156,8 +156,9 @@ TEST_F(SelectionCommandsTest, NothingSelectedAsksForASelection)
     Open();
     Check("links");
     Dlg()->GetResultsList()->GetModel().ClearSelection();
-    for (unsigned command : {cmd::kResolve, cmd::kDelete, cmd::kEdit})
+    for (unsigned command : {cmd::kResolve, cmd::kDelete, cmd::kEdit}) {
         EXPECT_FALSE(Dlg()->IsCommandEnabled(command)) << command;
+    }
     EXPECT_TRUE(Dlg()->IsCommandEnabled(cmd::kAdd));
     SendCommand(Dlg(), cmd::kDelete);
     SendCommand(Dlg(), cmd::kResolve);
@@ -264,12 +265,14 @@ TEST_F(SelectionCommandsTest, DroppedShortcutOpensAndTheContextMenuFollowsTheSel
     ASSERT_TRUE(menu);
     list->GetModel().ClearSelection();
     list->UpdateMenuItems(*menu);
-    for (int id : {CQVListBox::ID_RESOLVE, CQVListBox::ID_DELETE, CQVListBox::ID_EDIT})
+    for (int id : {CQVListBox::ID_RESOLVE, CQVListBox::ID_DELETE, CQVListBox::ID_EDIT}) {
         EXPECT_FALSE(menu->IsEnabled(id)) << id;
+    }
     Select({1});
     list->UpdateMenuItems(*menu);
-    for (int id : {CQVListBox::ID_RESOLVE, CQVListBox::ID_DELETE, CQVListBox::ID_EDIT})
+    for (int id : {CQVListBox::ID_RESOLVE, CQVListBox::ID_DELETE, CQVListBox::ID_EDIT}) {
         EXPECT_TRUE(menu->IsEnabled(id)) << id;
+    }
 
     // A text file and a shortcut dropped together: the shortcut opens.
     std::vector<std::wstring> opened;

@@ -11,6 +11,7 @@
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwnd/pathcombo.h"
 #include "app/appresources.h"
 #include "app/helpbook.h"
 #include "app/messages.h"

@@ -62,13 +62,15 @@ TEST_F(WriteFenceTest, FoldersOpenOnlyBeneathTheStartFolders)
     };
     {
         const CWriteFence fence({tmp.HostPath("tree")});
-        for (const auto& c : cases)
+        for (const auto& c : cases) {
             EXPECT_EQ(c.run, Open(c.rel)) << c.rel;
+        }
     }
     {
         const CWriteFence fence({tmp.HostPath("tree")}, CWriteFence::EMode::Exact);
-        for (const auto& c : cases)
+        for (const auto& c : cases) {
             EXPECT_EQ(c.exact, Open(c.rel)) << c.rel;
+        }
     }
     // A start path that is one file: that file only.
     const CWriteFence fence({tmp.HostPath("tree/sub/b.lnk")});
