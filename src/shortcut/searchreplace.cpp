@@ -21,8 +21,18 @@ HRESULT DryRunWriteStatus(const std::wstring& path)
     std::string host;
     if (!CPathNamespace::Get().Resolve(path, host))
         return HR_PATH_NOT_FOUND;
-    if (!CWriteFence::Allows(host))
-        return HR_STOPPED_ON_SYMLINK;
+    // As the save opens it: a link whose name leads out of the searched folders is
+    // refused there, so it is here.
+    {
+        CFencedFolder folder;
+        struct stat look;
+        bool exists = false;
+        const HRESULT hr = CWriteFence::OpenFileFolder(host, folder, look, exists);
+        if (FAILED(hr))
+            return hr;
+        if (!exists)
+            return HR_FILE_NOT_FOUND;
+    }
     struct stat st;
     if (stat(host.c_str(), &st) != 0)
         return HR_FILE_NOT_FOUND;

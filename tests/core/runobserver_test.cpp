@@ -213,9 +213,10 @@ TEST_F(RunObserverTest, TheTrackingSwitchIsAChangeOnlyWhereTheBitChanged)
 
     host.observer.files.clear();
     Run(L"/n");
-    made = Note("links/net.lnk", 2232);
-    ASSERT_TRUE(made);
-    EXPECT_FALSE(made->m_bChange) << "the link was non-tracking already";
+    const CFindingNote* already = Note("links/net.lnk", 3248);
+    ASSERT_TRUE(already) << "the link was non-tracking already";
+    EXPECT_FALSE(already->m_bChange);
+    EXPECT_FALSE(Note("links/net.lnk", 2232));
 }
 
 TEST_F(RunObserverTest, TheObserverFollowsTheWalkAndTheFilesToTheEnd)
