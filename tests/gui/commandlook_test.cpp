@@ -18,8 +18,12 @@
 #include "controls/aboutbox.h"
 #include "controls/bigicon.h"
 #include "controls/fstoolbar.h"
+#include "controls/tooltips.h"
+#include "mainwnd/pathcombo.h"
 #include "mainwnd/qvlistbox.h"
 #include "promptfixture.h"
+#include "shortcut/shortcut.h"
+#include "shortcut/shtprop.h"
 
 namespace {
 
@@ -141,6 +145,51 @@ TEST_F(CommandLookTest, RightClickOnTheToolbarOpensItsMenu)
     Settle(50);
 }
 
+// The pointer rests on a toolbar button until its tooltip shows; F2 then opens the
+// selected shortcut's properties: the tooltip must not stand over the dialog.
+TEST_F(CommandLookTest, ATooltipGoesWhenADialogOpensFromTheKeyboard)
+{
+    m_tmp.MakeDir("links");
+    CShortcut link(WinPath("links") + L"gone.lnk", false);
+    link.m_strTarget = WinPath("links") + L"missing.exe";
+    link.m_bDirty = 1;
+    ASSERT_EQ(link.Save(), 1);
+    Open();
+    Dlg()->Move(0, 0);
+    Dlg()->GetPathBox()->ChangeValue(WinPath("links"));
+    SendCommand(Dlg(), cmd::kCheck);
+    CQVListBox* list = Dlg()->GetResultsList();
+    ASSERT_GT(list->GetCount(), 1);
+    list->SetSel(0);
+    list->SetCaretIndex(0);
+    Settle(200);
+
+    wxUIActionSimulator sim;
+    CFsToolBar* toolbar = Dlg()->GetToolBarCtrl();
+    const wxPoint button = toolbar->ClientToScreen(wxPoint(toolbar->GetToolBitmapSize().x / 2 + 6,
+                                                           toolbar->GetClientSize().y / 2));
+    sim.MouseMove(button + wxPoint(0, 30));
+    Settle(100);
+    sim.MouseMove(button);
+    Settle(50);
+    sim.MouseMove(button + wxPoint(1, 0));
+    ASSERT_TRUE(RunLoopUntil([] { return ShownTooltipCount() > 0; }, 5000)) << "no tooltip came up";
+
+    int shownOverDialog = -1;
+    bool opened = guitest::DriveModal<CShtProp>(
+        [&] {
+            sim.Char(WXK_F2);
+            RunLoopUntil([&] { return shownOverDialog >= 0; }, 5000);
+        },
+        [&](CShtProp&) {
+            Settle(300);
+            shownOverDialog = ShownTooltipCount();
+        },
+        wxID_CANCEL);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(shownOverDialog, 0);
+}
+
 TEST_F(CommandLookTest, AboutBoxTitleButtonMemoryAndIcon)
 {
     Open();
@@ -157,10 +206,11 @@ TEST_F(CommandLookTest, AboutBoxTitleButtonMemoryAndIcon)
             EXPECT_GT(okRect.x, client.x / 2);
             EXPECT_LT(client.x - okRect.GetRight(), 30);
             EXPECT_LT(client.y - okRect.GetBottom(), 30);
-            for (wxWindow* child : about.GetChildren())
+            for (wxWindow* child : about.GetChildren()) {
                 if (child != ok) {
                     EXPECT_LE(child->GetRect().GetBottom(), okRect.y) << child->GetLabel();
                 }
+            }
             const wxString memory = about.FindWindow(CAboutBox::IDC_MEMORY)->GetLabel();
             EXPECT_TRUE(memory.EndsWith(" GB") || memory.EndsWith(" MB")) << memory;
             // The big icon is the 64-pixel drawing itself, not a smaller one stretched.

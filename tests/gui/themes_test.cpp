@@ -33,6 +33,7 @@
 #include "controls/bigicon.h"
 #include "controls/customizetoolbardlg.h"
 #include "controls/fstoolbar.h"
+#include "mainwnd/pathcombo.h"
 #include "options/colorbtn.h"
 #include "options/optsheet.h"
 #include "promptfixture.h"
@@ -213,6 +214,7 @@ protected:
     // with the missing path as found text).
     void MakeBrokenLinks(int count)
     {
+        m_tmp.MakeDir("links");
         for (int i = 0; i < count; ++i) {
             CShortcut link(WinPath("links") + L"gone" + std::to_wstring(i) + L".lnk", false);
             link.m_strTarget = WinPath("links") + L"missing" + std::to_wstring(i) + L".exe";
