@@ -200,11 +200,12 @@ TEST_F(JsonlCli, ADryRunWritesNoChangeAndKeepsNoJournal)
     if (!CopyCorpus())
         GTEST_SKIP() << "the sample corpus (../shared/corpus) is not there";
     const CChildRun dry = Cli({"--format=jsonl", "--dry-run", "/sC:\\", "/r\\\\OLDSRV\\C\\", "/d", "/pT:\\links"});
-    EXPECT_EQ(dry.status, 1) << dry.err;
+    // A dry run says what the real run would do: the read-only link would not be written.
+    EXPECT_EQ(dry.status, 2) << dry.err;
     EXPECT_EQ(Check(dry.out), "");
     EXPECT_NE(dry.out.find(R"("kind":"target_changed")"), std::string::npos);
-    EXPECT_NE(dry.out.find(R"("changes_written":0,"changes_not_written":0,"stopped":false,"dry_run":true,)"
-                           R"("journal_run":null,"exit_status":1})"),
+    EXPECT_NE(dry.out.find(R"("changes_written":0,"changes_not_written":1,"stopped":false,"dry_run":true,)"
+                           R"("journal_run":null,"exit_status":2})"),
               std::string::npos) << dry.out.substr(dry.out.rfind('{'));
     // A command line that cannot start writes no object.
     const CChildRun bad = Cli({"--format=jsonl", "/x"});
