@@ -361,7 +361,7 @@ TEST_F(LanguageTest, TheBuiltGermanCatalogMatchesTheProgram)
                                     [this](const std::wstring& text) { m_shown.push_back(text); });
     ASSERT_EQ(result, CLanguageModule::EResult::Loaded);
     EXPECT_EQ(module.CatalogVersion(), ProgramFileVersion());
-    EXPECT_EQ(LoadMessage(2114), L"%ld Dateien in %ld Verzeichnissen gefunden");
+    EXPECT_EQ(LoadMessage(2114), L"%ld Dateien in %ld Ordnern gefunden");
     // Menu and toolbar texts come through the same catalog.
     EXPECT_EQ(CommandTooltip(40004), L"Verkn\u00fcpfungen pr\u00fcfen");
 }
