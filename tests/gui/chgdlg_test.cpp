@@ -95,7 +95,9 @@ TEST_F(ChgDlgTest, AnEmptyFindTextKeepsTheDialogOpenWithItsMessage)
             openAfterRefusal = d.IsModal();
             ClickButton(&d, CChgDlg::IDC_SEARCH);
         } else {
+            // As many strings to change to as to find: the dialog takes them.
             d.m_edtFind->ChangeValue("X");
+            d.m_edtReplace->ChangeValue("Y");
             ClickButton(&d, CChgDlg::IDC_REPLACE);
         }
     });

@@ -400,7 +400,9 @@ TEST_F(DestinationsTest, EmptyRecentFilesDeletesTheShortcutsAfterOneQuestion)
     EXPECT_TRUE(m_tmp.Exists(recent + "/keep.txt"));
     EXPECT_TRUE(Dlg()->GetRun().IsIdle());
     EXPECT_EQ(Dlg()->GetPathBox()->GetValue().ToStdWstring(), path);
-    EXPECT_EQ(Dlg()->GetResultsLabel()->GetLabel().ToStdWstring(), L"Found 2 files in 1 directories");
+    // The walk's count is not left standing as if it were a run's result: the outcome
+    // goes to the status bar and the label is the list's own again.
+    EXPECT_EQ(Dlg()->GetResultsLabel()->GetLabel().ToStdWstring(), L"Search Res&ults:");
     EXPECT_TRUE(Lines().empty()) << "the results list is not touched";
 }
 
