@@ -44,7 +44,13 @@ protected:
         Open();
         Dlg()->Raise();
         ASSERT_TRUE(RunLoopUntil([this] { return Dlg()->IsActive(); }, 5000)) << "the window never got the focus";
-        // Every run appends its report to this file: its summaries count the runs.
+        // Every run appends its report to this file: its summaries count the runs.  The
+        // notice that an output file was written is not one of the messages looked at.
+        SetMessageBoxHook([this](const std::wstring& text, long) {
+            if (text.rfind(L"Output file was produced", 0) != 0)
+                m_messages.push_back(text);
+            return wxOK;
+        });
         Dlg()->GetProcess().m_strOutputFile = CPathNamespace::Get().FromHost(m_tmp.HostPath("report.txt"));
         Dlg()->GetProcess().m_bAppend = 1;
         Dlg()->GetPathBox()->ChangeValue(WinPath("links"));
@@ -163,7 +169,8 @@ TEST_F(KeyPressTest, DISABLED_DeleteRunsOnceWhereverTheFocusIs)
     Press(WXK_RETURN);
     ASSERT_TRUE(RunLoopUntil([&] { return RunsReported() == 1; }, 5000));
     SetMessageBoxHook([this](const std::wstring& text, long style) {
-        m_messages.push_back(text);
+        if (text.rfind(L"Output file was produced", 0) != 0)
+            m_messages.push_back(text);
         return (style & wxYES_NO) ? wxYES : wxOK;
     });
     const std::wstring question = DeleteConfirmText(1);
