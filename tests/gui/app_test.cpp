@@ -150,8 +150,8 @@ TEST(ProgramTest, ABareFolderIsThePathOfTheRun)
                               Quote(QV_PROGRAM) + " --profile " + Quote(tmp.HostPath("q.conf")) + " ";
     // Without a display a refused start says why on standard error and ends.
     const std::string err = tmp.HostPath("err.txt");
-    EXPECT_EQ(RunShell(start + "/c /q " + Quote(tmp.HostPath("links")) + " " + Quote("/p" + tmp.HostPath("remembered")) +
-                       " " + Quote("/o" + report) + " 2>" + Quote(err)),
+    EXPECT_EQ(RunShell(start + "/c /q " + Quote(tmp.HostPath("links")) + " " +
+                       Quote("/p" + tmp.HostPath("remembered")) + " " + Quote("/o" + report) + " 2>" + Quote(err)),
               2);
     EXPECT_NE(ReadText(err).find("The path is given twice"), std::string::npos) << ReadText(err);
     EXPECT_FALSE(tmp.Exists("out/report.txt"));
