@@ -144,7 +144,7 @@ TEST(ProgramTest, ABareFolderIsThePathOfTheRun)
     tmp.WriteFile("remembered/other.lnk", std::string("not a link either"));
     tmp.MakeDir("out");
     tmp.WriteFile("q.conf", "[Settings]\nPath=" +
-                                WideToUtf8(CPathNamespace::Get().FromHost(tmp.HostPath("remembered"))) + "\\\n");
+                                WideToUtf8(CPathNamespace::Get().FromHost(tmp.HostPath("remembered"))) + "\n");
     const std::string report = tmp.HostPath("out/report.txt");
     const std::string start = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 timeout 60 " +
                               Quote(QV_PROGRAM) + " --profile " + Quote(tmp.HostPath("q.conf")) + " ";
