@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
@@ -38,16 +39,17 @@ bool PrefixOwnProfile(std::wstring& profile)
         return false;
     std::wstring only;
     int count = 0;
+    static const wchar_t* const kShared[] = {L"Public", L"Default", L"All Users", L"Default User"};
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name == "." || name == ".." || EqualsNoCase(Utf8ToWide(name), L"Public") ||
-            EqualsNoCase(Utf8ToWide(name), L"Default") || EqualsNoCase(Utf8ToWide(name), L"All Users") ||
-            EqualsNoCase(Utf8ToWide(name), L"Default User"))
+        const std::wstring wide = Utf8ToWide(name);
+        const auto shared = [&wide](const wchar_t* s) { return EqualsNoCase(wide, s); };
+        if (name == "." || name == ".." || std::any_of(std::begin(kShared), std::end(kShared), shared))
             continue;
         struct stat st;
         if (stat((host + "/" + name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             continue;
-        only = Utf8ToWide(name);
+        only = wide;
         ++count;
     }
     closedir(dir);

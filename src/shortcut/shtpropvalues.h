@@ -68,8 +68,9 @@ std::unique_ptr<CShortcut> NewShortcutFor(const std::wstring& target);
 enum class EShtPropSave { Saved, SaveFailed };
 
 // OK: copies the values into the shortcut (dirty where a value differs, case
-// counting; a box left as it was shown gives the stored text), saves it, and when the location changed other than in case, removes
-// the file at the old location.  `values.iconChosen` may be set by the icon rule.
+// counting; a box left as it was shown gives the stored text), saves it, and when the
+// location changed other than in case, removes the file at the old location.
+// `values.iconChosen` may be set by the icon rule.
 EShtPropSave ApplyShtPropValues(CShtPropValues& values, CShortcut& shortcut);
 
 // Why a shortcut could not be saved at `location`, for the message that keeps the

@@ -29,7 +29,8 @@ protected:
         m_dir.MakeDir("more");
         m_dir.MakeDir("remembered");
         Link("remembered/other.lnk", L"T:\\gone\\other.exe");
-        m_dir.WriteFile("profile.conf", "[Settings]\nPath=T:\\remembered\\\n[Flags]\nShow All=0\nPrompt on replace=0\n");
+        m_dir.WriteFile("profile.conf",
+                        "[Settings]\nPath=T:\\remembered\\\n[Flags]\nShow All=0\nPrompt on replace=0\n");
     }
     void TearDown() override { CPathNamespace::Get().UnmapDrive(L'T'); }
 
@@ -63,7 +64,8 @@ TEST_F(RunReportCli, BareFoldersAreThePathAndNeverAnotherOne)
         {"before the options", {links, "/c"}, 1, {"broken.lnk"}, ""},
         {"and /p", {"/c", links, "/p" + more}, 2, {}, "The path is given twice"},
         {"a mistyped folder", {"/c", "/d", links + "z"}, 2, {}, "names no existing file or folder; nothing was run"},
-        {"a mistyped folder beside a real one", {"/c", links, m_dir.HostPath("nothing/here")}, 2, {}, "nothing was run"},
+        {"a mistyped folder beside a real one", {"/c", links, m_dir.HostPath("nothing/here")}, 2, {},
+         "nothing was run"},
     };
     for (const Case& c : cases) {
         const CRun r = Cli(c.args);

@@ -277,8 +277,8 @@ TEST_F(RunReportTest, ADryRunRefusesWhatTheRealRunRefuses)
     EXPECT_EQ(dry, real);
     EXPECT_EQ(dryLine, Summary());
     EXPECT_EQ(dry[Win("tree/out.lnk")],
-              std::vector<std::wstring>{
-                  L"Shortcut was not saved: it is reached through a symbolic link that leads outside the searched folders"});
+              std::vector<std::wstring>{L"Shortcut was not saved: it is reached through a symbolic link that leads "
+                                        L"outside the searched folders"});
     EXPECT_EQ(dry[Win("tree/ro.lnk")], std::vector<std::wstring>{L"Shortcut could not be saved: Access is denied."});
     EXPECT_EQ(dry[Win("tree/own.lnk")], std::vector<std::wstring>{L"Changed target: " + Found(Win("new/app.exe"))});
     EXPECT_EQ(m_dir.ReadFile("outside/real.lnk"), outside);

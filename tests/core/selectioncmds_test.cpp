@@ -142,7 +142,8 @@ TEST_F(SelectionFiles, ResolveSkipsInternetShortcutsAndReportsFailures)
     MakeLink("tree/moved.lnk", {Win("tree/old/app.exe")});
     MakeFile("broken.lnk", "not a link");
     const std::vector<std::wstring> failed =
-        ResolveFailures(ResolveShortcuts({Win("site.url"), Win("missing.URL"), Win("tree/moved.lnk"), Win("broken.lnk")}));
+        ResolveFailures(ResolveShortcuts({Win("site.url"), Win("missing.URL"), Win("tree/moved.lnk"),
+                                          Win("broken.lnk")}));
     EXPECT_EQ(failed, (std::vector<std::wstring>{Win("broken.lnk")}));
     CShellLink link;
     ASSERT_GE(link.Load(Win("tree/moved.lnk"), STGM_READ_), 0);

@@ -144,14 +144,14 @@ TEST(ProgramTest, ABareFolderIsThePathOfTheRun)
     tmp.WriteFile("remembered/other.lnk", std::string("not a link either"));
     tmp.MakeDir("out");
     tmp.WriteFile("q.conf", "[Settings]\nPath=" +
-                                WideToUtf8(CPathNamespace::Get().FromHost(tmp.HostPath("remembered"))) + "\\\n");
+                                WideToUtf8(CPathNamespace::Get().FromHost(tmp.HostPath("remembered"))) + "\n");
     const std::string report = tmp.HostPath("out/report.txt");
     const std::string start = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 timeout 60 " +
                               Quote(QV_PROGRAM) + " --profile " + Quote(tmp.HostPath("q.conf")) + " ";
     // Without a display a refused start says why on standard error and ends.
     const std::string err = tmp.HostPath("err.txt");
-    EXPECT_EQ(RunShell(start + "/c /q " + Quote(tmp.HostPath("links")) + " " + Quote("/p" + tmp.HostPath("remembered")) +
-                       " " + Quote("/o" + report) + " 2>" + Quote(err)),
+    EXPECT_EQ(RunShell(start + "/c /q " + Quote(tmp.HostPath("links")) + " " +
+                       Quote("/p" + tmp.HostPath("remembered")) + " " + Quote("/o" + report) + " 2>" + Quote(err)),
               2);
     EXPECT_NE(ReadText(err).find("The path is given twice"), std::string::npos) << ReadText(err);
     EXPECT_FALSE(tmp.Exists("out/report.txt"));
