@@ -41,7 +41,8 @@ TEST_F(AboutBoxTest, ShowsTheProgramTheMachineAndTheLinks)
             EXPECT_NE(product.Find(wxString::Format("%d", wxDateTime::Now().GetYear())), wxNOT_FOUND) << product;
             EXPECT_EQ(product.Find("2009"), wxNOT_FOUND);
             EXPECT_EQ(about.FindWindow(CAboutBox::IDC_MEMORY)->GetLabel(), wxString(MachineMemoryText()));
-            EXPECT_TRUE(about.FindWindow(CAboutBox::IDC_MEMORY)->GetLabel().EndsWith(" KB"));
+            EXPECT_TRUE(about.FindWindow(CAboutBox::IDC_MEMORY)->GetLabel().EndsWith(" GB") ||
+                        about.FindWindow(CAboutBox::IDC_MEMORY)->GetLabel().EndsWith(" MB"));
             EXPECT_EQ(about.FindWindow(CAboutBox::IDC_DISK_SPACE)->GetLabel(), wxString(CurrentDriveSpaceText()));
             EXPECT_FALSE(about.FindWindow(CAboutBox::IDC_DISK_SPACE)->GetLabel().empty());
             EXPECT_EQ(about.GetWebLink()->GetUrl(), CAboutBox::kWebUrl);
