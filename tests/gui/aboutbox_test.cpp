@@ -15,7 +15,6 @@
 #include "controls/abouttext.h"
 #include "controls/bigicon.h"
 #include "controls/hlinkctrl.h"
-#include "controls/readablecolour.h"
 #include "platform/shellfolders.h"
 #include "platform/urlfile.h"
 #include "promptfixture.h"
@@ -42,9 +41,8 @@ TEST_F(AboutBoxTest, ShowsTheProgramTheMachineAndTheLinks)
             EXPECT_NE(product.Find(wxString::Format("%d", wxDateTime::Now().GetYear())), wxNOT_FOUND) << product;
             EXPECT_EQ(product.Find("2009"), wxNOT_FOUND);
             EXPECT_EQ(about.FindWindow(CAboutBox::IDC_MEMORY)->GetLabel(), wxString(MachineMemoryText()));
-            // Sizes by the size rules: a machine's memory is megabytes or gigabytes.
-            const wxString memory = about.FindWindow(CAboutBox::IDC_MEMORY)->GetLabel();
-            EXPECT_TRUE(memory.EndsWith(" MB") || memory.EndsWith(" GB")) << memory;
+            EXPECT_TRUE(about.FindWindow(CAboutBox::IDC_MEMORY)->GetLabel().EndsWith(" GB") ||
+                        about.FindWindow(CAboutBox::IDC_MEMORY)->GetLabel().EndsWith(" MB"));
             EXPECT_EQ(about.FindWindow(CAboutBox::IDC_DISK_SPACE)->GetLabel(), wxString(CurrentDriveSpaceText()));
             EXPECT_FALSE(about.FindWindow(CAboutBox::IDC_DISK_SPACE)->GetLabel().empty());
             EXPECT_EQ(about.GetWebLink()->GetUrl(), CAboutBox::kWebUrl);
@@ -113,11 +111,9 @@ protected:
         delete m_frame;
         PromptFixture::TearDown();
     }
-    // How many pixels of the link's text have roughly this state colour, as the link
-    // draws it on its face (made readable there).
-    int Pixels(const wxColour& state)
+    // How many pixels of the link's text have roughly this colour.
+    int Pixels(const wxColour& colour)
     {
-        const wxColour colour = ReadableColour(state, m_link->GetParent()->GetBackgroundColour());
         wxImage shot = guitest::ScreenShotOf(m_link);
         int n = 0;
         for (int y = 0; y < shot.GetHeight(); ++y)

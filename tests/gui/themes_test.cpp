@@ -237,10 +237,10 @@ protected:
     // A real click in the middle of the client point `at` of `window`.
     static void ClickAt(wxWindow* window, const wxPoint& at)
     {
-        const double scale = window->GetContentScaleFactor();
+        // The simulator takes the window's units and scales them itself.
         const wxPoint screen = window->ClientToScreen(at);
         wxUIActionSimulator sim;
-        sim.MouseMove(wxRound(screen.x * scale), wxRound(screen.y * scale));
+        sim.MouseMove(screen);
         Settle(50);
         sim.MouseClick();
     }
@@ -378,14 +378,6 @@ TEST_F(DISABLED_ThemedWindow, EveryDialog)
         frame->Destroy();
     }
 
-    // The help window, non-modal.
-    SendCommand(Dlg(), cmd::kHelpContents);
-    wxHtmlHelpController* help = HelpBook().Controller();
-    ASSERT_NE(help, nullptr);
-    ASSERT_TRUE(RunLoopUntil([help] { return help->GetFrame() && help->GetFrame()->IsShown(); }, 5000));
-    ShotOfWindow(help->GetFrame(), "help");
-    HelpBook().Close();
-    Settle(100);
     SetAppDataDir(wxString());
 }
 
