@@ -15,6 +15,7 @@
 #include "controls/abouttext.h"
 #include "controls/bigicon.h"
 #include "controls/hlinkctrl.h"
+#include "controls/readablecolour.h"
 #include "platform/shellfolders.h"
 #include "platform/urlfile.h"
 #include "promptfixture.h"
@@ -111,9 +112,11 @@ protected:
         delete m_frame;
         PromptFixture::TearDown();
     }
-    // How many pixels of the link's text have roughly this colour.
-    int Pixels(const wxColour& colour)
+    // How many pixels of the link's text have roughly this state colour, as the link
+    // draws it on its face (made readable there).
+    int Pixels(const wxColour& state)
     {
+        const wxColour colour = ReadableColour(state, m_link->GetParent()->GetBackgroundColour());
         wxImage shot = guitest::ScreenShotOf(m_link);
         int n = 0;
         for (int y = 0; y < shot.GetHeight(); ++y)
