@@ -78,23 +78,6 @@ HRESULT ReadToEndAndClose(int fd, std::vector<std::uint8_t>& data, std::size_t m
     return S_OK;
 }
 
-// Whether the file open for writing (`st`, reached as `host`) may be written while a
-// fence stands: it must be the file its name holds in a folder opened beneath the
-// run's folders, and have no names outside them.
-HRESULT FencedWriteStatus(const std::string& host, const struct stat& st)
-{
-    if (!CWriteFence::Standing())
-        return S_OK;
-    CFencedFolder folder;
-    struct stat there;
-    bool exists = false;
-    const HRESULT hr = CWriteFence::OpenFileFolder(host, folder, there, exists);
-    if (FAILED(hr))
-        return hr;
-    if (!exists || there.st_dev != st.st_dev || there.st_ino != st.st_ino)
-        return HR_FILE_REPLACED;
-    return CWriteFence::HoldsAllNames(st) ? S_OK : HR_LINKS_OUTSIDE;
-}
 
 } // namespace
 
@@ -535,7 +518,7 @@ bool CWinFile::FenceAllowsChange()
     if (m_bFenceChecked || m_fd < 0)
         return true;
     struct stat st;
-    const HRESULT hr = fstat(m_fd, &st) != 0 ? HResultFromErrno(errno) : FencedWriteStatus(m_host, st);
+    const HRESULT hr = fstat(m_fd, &st) != 0 ? HResultFromErrno(errno) : CWriteFence::WriteStatus(m_host, st);
     if (FAILED(hr)) {
         m_lastError = hr;
         return false;

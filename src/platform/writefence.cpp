@@ -451,3 +451,18 @@ bool CWriteFence::Locate(const std::string& hostPath, std::string& realPath, std
     realRoot = root.RealPath();
     return !realRoot.empty();
 }
+
+HRESULT CWriteFence::WriteStatus(const std::string& hostPath, const struct stat& st)
+{
+    if (!Standing())
+        return S_OK;
+    CFencedFolder folder;
+    struct stat there;
+    bool exists = false;
+    const HRESULT hr = OpenFileFolder(hostPath, folder, there, exists);
+    if (FAILED(hr))
+        return hr;
+    if (!exists || there.st_dev != st.st_dev || there.st_ino != st.st_ino)
+        return HR_FILE_REPLACED;
+    return HoldsAllNames(st) ? S_OK : HR_LINKS_OUTSIDE;
+}

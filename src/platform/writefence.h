@@ -101,6 +101,11 @@ public:
     // folders (counted once per fence over its folders); always without a fence.
     static bool HoldsAllNames(const struct stat& st);
 
+    // Whether the file `st` describes, reached as `hostPath`, may be written while a
+    // fence stands: it must be the file its name holds in a folder opened beneath the
+    // start folders, and have no names outside them.  S_OK when no fence stands.
+    static HRESULT WriteStatus(const std::string& hostPath, const struct stat& st);
+
     // Where a write to `hostPath` really lands and the start folder it lies beneath,
     // both as real paths (no fence: the file's own folder).  False when it is not
     // beneath one now.

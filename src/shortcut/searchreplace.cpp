@@ -21,23 +21,15 @@ HRESULT DryRunWriteStatus(const std::wstring& path)
     std::string host;
     if (!CPathNamespace::Get().Resolve(path, host))
         return HR_PATH_NOT_FOUND;
-    // As the save opens it: a link whose name leads out of the searched folders is
-    // refused there, so it is here.
-    {
-        CFencedFolder folder;
-        struct stat look;
-        bool exists = false;
-        const HRESULT hr = CWriteFence::OpenFileFolder(host, folder, look, exists);
-        if (FAILED(hr))
-            return hr;
-        if (!exists)
-            return HR_FILE_NOT_FOUND;
-    }
     struct stat st;
     if (stat(host.c_str(), &st) != 0)
         return HR_FILE_NOT_FOUND;
     if (!S_ISREG(st.st_mode))
         return HR_CANT_ACCESS_FILE;
+    // What the save asks of the fence: a name leading out of the searched folders, or
+    // other names outside them, is refused there, so it is here.
+    if (const HRESULT hr = CWriteFence::WriteStatus(host, st); FAILED(hr))
+        return hr;
     // As the save: a file this user may not write is read-only, whoever owns it.
     if (!(st.st_mode & S_IWUSR) || faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0)
         return E_ACCESSDENIED;
