@@ -1,10 +1,13 @@
 #include "app/langmodule.h"
 
+#include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/utils.h>
 #include <wx/log.h>
 #include <wx/translation.h>
+
+#include <utility>
 
 #include "app/helpbook.h"
 #include "app/langmodule_text.h"
@@ -52,14 +55,16 @@ wxString UserLanguage()
     return wxString();
 }
 
-// The labels wxWidgets gives the buttons and message boxes it builds itself come from
-// our catalog too (the program carries no catalog of wxWidgets' own).
-[[maybe_unused]] const char* const kFrameworkLabels[] = {
-    wxTRANSLATE("&OK"), wxTRANSLATE("&Cancel"), wxTRANSLATE("&Yes"), wxTRANSLATE("&No"),
-    wxTRANSLATE("Yes"), wxTRANSLATE("No"), wxTRANSLATE("&Close"), wxTRANSLATE("&Help"),
-};
-
 } // namespace
+
+void UseCatalogButtonLabels(wxWindow* window)
+{
+    const std::pair<int, wxString> labels[] = {
+        {wxID_OK, _("OK")}, {wxID_CANCEL, _("Cancel")}, {wxID_HELP, _("&Help")}, {wxID_CLOSE, _("C&lose")}};
+    for (const auto& [id, label] : labels)
+        if (auto* button = dynamic_cast<wxButton*>(window->FindWindow(id)))
+            button->SetLabel(label);
+}
 
 CLanguageModule::~CLanguageModule() { Unload(); }
 

@@ -14,6 +14,13 @@
 
 #include <wx/string.h>
 
+class wxWindow;
+
+// Gives the buttons wxWidgets made for `window` from their ids alone (OK, Cancel, Help,
+// Close) the catalog's labels: GTK's own labels for them follow GTK's language, which
+// need not be the program's.
+void UseCatalogButtonLabels(wxWindow* window);
+
 class CLanguageModule {
 public:
     enum class EResult {

@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "app/helpbook.h"
+#include "app/langmodule.h"
 #include "app/msgbox.h"
 #include "controls/dialogmnemonics.h"
 
@@ -193,6 +194,7 @@ CDriveEntryDlg::CDriveEntryDlg(CDrivesPage* page, bool share, int editing, const
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid, 1, wxEXPAND | wxALL, 2 * gap);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 2 * gap);
+    UseCatalogButtonLabels(this);
     EnableDialogMnemonics(this);
     SetSizerAndFit(top);
     CentreOnParent();

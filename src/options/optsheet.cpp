@@ -5,6 +5,7 @@
 #include <wx/textctrl.h>
 
 #include "app/helpbook.h"
+#include "app/langmodule.h"
 #include "controls/dialogmnemonics.h"
 #include "controls/resizingdlg.h"
 #include "options/drivespage.h"
@@ -21,6 +22,7 @@ COptSheet::COptSheet(const wxString& caption, wxWindow* parent, int firstPage)
     Create(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     // OK and Cancel only: the values reach the program only when the sheet closes.
     CreateButtons(wxOK | wxCANCEL);
+    UseCatalogButtonLabels(this);
     wxBookCtrlBase* book = GetBookCtrl();
     m_pageGeneral = new CGenPage(book);
     m_pageIgnore = new CIgnPage(book);

@@ -3,6 +3,8 @@
 // key press with its own topic of the German help book.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -250,6 +252,20 @@ void CollectOverlaps(wxWindow* window, std::vector<wxString>& overlaps)
         CollectOverlaps(child, overlaps);
 }
 
+// Buttons whose label GTK draws itself from its stock items, in GTK's language
+// rather than the program's ("OK" reads the same in both).
+void CollectStockLabels(wxWindow* window, std::vector<wxString>& stock)
+{
+    using GetUseStock = int (*)(void*);
+    static const auto getUseStock = reinterpret_cast<GetUseStock>(dlsym(RTLD_DEFAULT, "gtk_button_get_use_stock"));
+    if (getUseStock && dynamic_cast<wxButton*>(window) && window->GetId() != wxID_OK && window->GetHandle() &&
+        getUseStock(window->GetHandle()))
+        stock.push_back(window->GetLabel());
+    for (wxWindow* child : window->GetChildren())
+        if (!child->IsTopLevel())
+            CollectStockLabels(child, stock);
+}
+
 // The mnemonic letter of a label ("&Suchen": s), or 0.
 int Mnemonic(const wxString& label)
 {
@@ -390,6 +406,10 @@ TEST_P(GermanWindowTest, ShowsNoEnglishTextAndNoLabelCutShort)
         for (const wxString& text : texts) {
             EXPECT_EQ(m_english.count(text), 0u) << c.name << " shows English: \"" << text << "\"";
         }
+        std::vector<wxString> stock;
+        CollectStockLabels(window, stock);
+        for (const wxString& label : stock)
+            ADD_FAILURE() << c.name << " leaves a button's label to GTK: " << label;
         std::vector<wxString> clipped;
         CollectClipped(window, clipped);
         for (const wxString& label : clipped)
@@ -454,7 +474,9 @@ TEST_P(GermanWindowTest, DISABLED_F1OpensItsOwnTopicOfTheGermanBook)
         look.Stop();
         Wait(100);
     });
-    EXPECT_TRUE(page.EndsWith(c.page)) << c.name << ": " << page;
+    // The page's address carries its anchor, as the contents name it.
+    const wxString topic = wxString("/help/de/") + c.page + (*c.anchor ? wxString("#") + c.anchor : wxString());
+    EXPECT_TRUE(page.EndsWith(topic)) << c.name << ": " << page;
     EXPECT_EQ(anchor, c.anchor) << c.name;
     EXPECT_TRUE(book.Contains("/help/de/")) << book;
 }
