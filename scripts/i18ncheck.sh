@@ -58,7 +58,7 @@ echo "i18ncheck: $((total - 1)) texts"
 # 4. Unmarked labels: a string literal handed straight to a control.
 unmarked=$(cd "$src" && grep -nE \
     '(new wx(StaticText|Button|CheckBox|RadioButton|StaticBox|ToggleButton)\(|Set(Label|ToolTip|Title|StatusText|HelpText)\(|AddPage\(|wxMessageBox\()[^;]*[(,] *L?"[A-Za-z][^"]*[a-z]' \
-    $(cat "$work/files.txt") | grep -vE '(_|wxTRANSLATE|wxGetTranslation|TrText|wxS|wxASCII_STR)\(L?"' )
+    $(cat "$work/files.txt") | grep -vE '((_|wxTRANSLATE|wxGetTranslation|TrText|wxS|wxASCII_STR)\(L?"|wxGETTEXT_IN_CONTEXT\()' )
 if [ -n "$unmarked" ]; then
     echo "i18ncheck: labels not marked for translation:" >&2
     echo "$unmarked" >&2

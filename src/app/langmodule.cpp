@@ -60,7 +60,7 @@ wxString UserLanguage()
 void UseCatalogButtonLabels(wxWindow* window)
 {
     const std::pair<int, wxString> labels[] = {
-        {wxID_OK, _("OK")}, {wxID_CANCEL, _("Cancel")}, {wxID_HELP, _("&Help")}, {wxID_CLOSE, _("C&lose")}};
+        {wxID_OK, _("OK")}, {wxID_CANCEL, _("Cancel")}, {wxID_HELP, wxGETTEXT_IN_CONTEXT("button", "&Help")}, {wxID_CLOSE, _("C&lose")}};
     for (const auto& [id, label] : labels)
         if (auto* button = dynamic_cast<wxButton*>(window->FindWindow(id)))
             button->SetLabel(label);

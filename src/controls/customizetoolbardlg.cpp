@@ -91,7 +91,7 @@ void CCustomizeToolbarDlg::CreateControls()
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     buttons->Add(new wxButton(this, wxID_CLOSE, wxGetTranslation("C&lose")), 0, wxEXPAND | wxBOTTOM, 4);
     buttons->Add(new wxButton(this, wxID_RESET, wxGetTranslation("R&eset")), 0, wxEXPAND | wxBOTTOM, 4);
-    buttons->Add(new wxButton(this, wxID_HELP, wxGetTranslation("&Help")), 0, wxEXPAND | wxBOTTOM, 16);
+    buttons->Add(new wxButton(this, wxID_HELP, wxGETTEXT_IN_CONTEXT("button", "&Help")), 0, wxEXPAND | wxBOTTOM, 16);
     buttons->Add(new wxButton(this, wxID_UP, wxGetTranslation("Move &Up")), 0, wxEXPAND | wxBOTTOM, 4);
     buttons->Add(new wxButton(this, wxID_DOWN, wxGetTranslation("Move &Down")), 0, wxEXPAND);
 

@@ -87,7 +87,7 @@ void CIncExclDlg::CreateControls()
     buttons->AddStretchSpacer();
     buttons->Add(new wxButton(this, wxID_OK, _("OK")), 0, wxRIGHT, gap);
     buttons->Add(new wxButton(this, wxID_CANCEL, _("Cancel")), 0, wxRIGHT, gap);
-    buttons->Add(new wxButton(this, wxID_HELP, _("&Help")), 0);
+    buttons->Add(new wxButton(this, wxID_HELP, wxGETTEXT_IN_CONTEXT("button", "&Help")), 0);
     top->Add(buttons, 0, wxEXPAND | wxALL, 2 * gap);
     EnableDialogMnemonics(this);
     SetSizerAndFit(top);

@@ -28,7 +28,7 @@ CProgressDlg::CProgressDlg(IProgressWindow** ppSelf, long long total, int* pbCan
         m_progress = new wxGauge(this, IDC_PROGRESS, kRange, pos, size, wxGA_HORIZONTAL | wxGA_SMOOTH);
     }
     {
-        auto [pos, size] = rect(75, 43, 50, 14);
+        auto [pos, size] = rect(73, 43, 54, 14);  // room for a longer "Cancel"
         auto* cancel = new wxButton(this, wxID_CANCEL, wxGetTranslation("Cancel"), pos, size);
         cancel->Enable(m_pbCancel != nullptr);
     }
