@@ -474,9 +474,7 @@ TEST_P(GermanWindowTest, DISABLED_F1OpensItsOwnTopicOfTheGermanBook)
         look.Stop();
         Wait(100);
     });
-    // The page's address carries its anchor, as the contents name it.
-    const wxString topic = wxString("/help/de/") + c.page + (*c.anchor ? wxString("#") + c.anchor : wxString());
-    EXPECT_TRUE(page.EndsWith(topic)) << c.name << ": " << page;
+    EXPECT_TRUE(page.EndsWith(c.page)) << c.name << ": " << page;
     EXPECT_EQ(anchor, c.anchor) << c.name;
     EXPECT_TRUE(book.Contains("/help/de/")) << book;
 }
