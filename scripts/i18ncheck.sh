@@ -8,7 +8,8 @@
 # and fails when a catalog lacks one of them, has it untranslated or fuzzy, or when
 # `msgfmt --check` finds fault with it (format directives, header, accelerators).
 # It also refuses a label written straight into a control's constructor or setter
-# without a mark, which no extraction can see.
+# without a mark, which no extraction can see, and any other unmarked literal that
+# reads as words unless scripts/i18n_notshown.txt names it as never shown.
 #
 # usage: scripts/i18ncheck.sh [SOURCE_DIR [WORK_DIR]]
 #   The template of all texts is left in WORK_DIR/quorvel.pot (a translator starts a
@@ -65,7 +66,46 @@ if [ -n "$unmarked" ]; then
     status=1
 fi
 
-# 5. Each catalog: complete, translated, well-formed.
+# 5. Any other text in the sources that reads as words (a word, then a space, a colon or
+# a line end, and more) must be marked too, or be one of the texts the program never
+# shows (profile keys, registry paths, folder names of Windows), which
+# scripts/i18n_notshown.txt lists.  A marker around something other than a plain literal
+# (a ternary, a wxString(...)) leaves its literal unmarked and is found here as well.
+xgettext --language=C++ --from-code=UTF-8 --no-wrap --extract-all \
+    --directory="$src" --files-from="$work/files.txt" --output="$work/all.pot" 2> /dev/null || exit 2
+# "file<TAB>text" for each place a text stands in.
+places() {
+    awk '
+        function flush(   i) {
+            for (i = 1; i <= n; i++) {
+                f = refs[i]; sub(/:[0-9]+$/, "", f)
+                if (id != "\"\"") print f "\t" substr(id, 2, length(id) - 2)
+                if (plural != "") print f "\t" substr(plural, 2, length(plural) - 2)
+            }
+            n = 0; id = ""; plural = ""
+        }
+        /^#: / { if (state != "ref") flush(); state = "ref"; for (i = 2; i <= NF; i++) refs[++n] = $i; next }
+        /^msgid / { state = "id"; id = substr($0, 7); next }
+        /^msgid_plural / { state = "plural"; plural = substr($0, 14); next }
+        /^msgstr/ { state = "str"; next }
+        /^"/ { if (state == "id") id = substr(id, 1, length(id) - 1) substr($0, 2); else if (state == "plural") plural = substr(plural, 1, length(plural) - 1) substr($0, 2); next }
+        END { flush() }' "$1" | LC_ALL=C sort -u
+}
+places "$work/all.pot" > "$work/all.places"
+places "$work/sources.pot" > "$work/marked.places"
+grep -v -e '^#' -e '^$' "$src/scripts/i18n_notshown.txt" > "$work/notshown.txt"
+LC_ALL=C comm -23 "$work/all.places" "$work/marked.places" |
+    grep -P '\t.*[A-Za-z]{2,}( |: |\\n)' |
+    awk -F '\t' -v list="$work/notshown.txt" 'BEGIN { while ((getline line < list) > 0) never[line] = 1 }
+        !($2 in never)' > "$work/unmarked.txt"
+if [ -s "$work/unmarked.txt" ]; then
+    echo "i18ncheck: texts in the sources not marked for translation (mark them, or list a text the" >&2
+    echo "program never shows in scripts/i18n_notshown.txt):" >&2
+    sed 's/\t/: "/; s/$/"/; s/^/  /' "$work/unmarked.txt" >&2
+    status=1
+fi
+
+# 6. Each catalog: complete, translated, well-formed.
 pos=("$src"/res/lang/*.po)
 if [ ${#pos[@]} -eq 0 ]; then
     echo "i18ncheck: no catalog in res/lang" >&2

@@ -43,6 +43,11 @@ std::string TrFormat(const char* text, const std::string& a, const std::string& 
     return out;
 }
 
+std::wstring TrFormat(const char* text, const std::wstring& a, const std::wstring& b, const std::wstring& c)
+{
+    return Utf8ToWide(TrFormat(text, WideToUtf8(a), WideToUtf8(b), WideToUtf8(c)));
+}
+
 void SetTextTranslator(std::function<std::string(const std::string&)> translator)
 {
     Translator() = std::move(translator);

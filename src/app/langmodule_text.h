@@ -14,6 +14,10 @@ std::wstring TrText(const wchar_t* text);
 // translator may put them in another order).
 std::string TrFormat(const char* text, const std::string& a, const std::string& b = {},
                      const std::string& c = {});
+// The same with wide places, for a wide line.  The text stays a narrow literal: the
+// extraction reads only the first piece of wide literals written one after another.
+std::wstring TrFormat(const char* text, const std::wstring& a, const std::wstring& b = {},
+                      const std::wstring& c = {});
 
 // Marks a text for extraction where it cannot be translated yet (a table's initialiser);
 // it goes through TrText where it is shown.  (wxWidgets defines the same marker.)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/cmdlineoptions.h"
+#include "app/langmodule_text.h"
 #include "app/messages.h"
 #include "app/tokenizer.h"
 #include "journal/runjournal.h"
@@ -75,14 +76,14 @@ bool NamesShortcutFile(const std::wstring& token)
 std::wstring NotSavedReason(HRESULT hr)
 {
     if (hr == HR_SHARING_VIOLATION)
-        return L"another process keeps it locked (" + SystemMessageLine(hr) + L")";
+        return TrFormat("another process keeps it locked (%1)", SystemMessageLine(hr));
     if (hr == HR_INVALID_DATA)
-        return L"the file is no shortcut; it was left as it is";
+        return TrText(L"the file is no shortcut; it was left as it is");
     if (hr == E_ACCESSDENIED)
-        return L"it is read-only or not writable for this user (" + SystemMessageLine(hr) + L")";
+        return TrFormat("it is read-only or not writable for this user (%1)", SystemMessageLine(hr));
     if (FAILED(hr) && !SystemMessage(hr).empty())
         return SystemMessageLine(hr);
-    return L"it is read-only, not writable for this user, or no shortcut file";
+    return TrText(L"it is read-only, not writable for this user, or no shortcut file");
 }
 
 } // namespace
@@ -157,7 +158,7 @@ CShortcutModeResult RunShortcutMode(const std::wstring& cmdLine, bool bDryRun)
         result.m_strMessage = FormatMessageArgs(LoadMessage(id), link, target, arguments);
         return result;
     }
-    const CJournalledRun journal("Shortcut mode: " + WideToUtf8(cmdLine));
+    const CJournalledRun journal(TrText("Shortcut mode: ") + WideToUtf8(cmdLine));
     result.m_bNotSaved = shortcut.Save() == 0;  // writes only when something differs
     if (result.m_bNotSaved)
         result.m_strNotSavedReason = NotSavedReason(shortcut.m_hrSave);

@@ -140,7 +140,7 @@ CCliArgs ParseCliArgs(int argc, char** argv)
                 format = a.substr(9);
             }
             if (format != "jsonl" && format != "text") {
-                r.error = "--format wants jsonl or text, not \"" + format + "\"";
+                r.error = TrFormat("--format wants jsonl or text, not \"%1\"", format);
                 return r;
             }
             r.jsonl = format == "jsonl";

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/langmodule_text.h"
 #include "app/shortcutmode.h"
 #include "platform/shelllink/shelllink.h"
 #include "platform/urlfile.h"
@@ -40,7 +41,7 @@ std::wstring FailureText(HRESULT hr)
     if (!text.empty())
         return text;
     std::string code = Hex32(static_cast<std::uint32_t>(hr));
-    return L"load failed (" + std::wstring(code.begin(), code.end()) + L")";
+    return TrFormat("load failed (%1)", std::wstring(code.begin(), code.end()));
 }
 
 bool IsUrlFile(const std::wstring& path)
@@ -64,7 +65,7 @@ CInfo Inspect(const std::wstring& given)
         CInternetShortcut shortcut(path, false);
         info.loaded = shortcut.Load() == 1;
         if (!info.loaded)
-            info.status = L"the Internet shortcut could not be read";
+            info.status = TrText(L"the Internet shortcut could not be read");
         info.target = shortcut.m_strTarget;
         info.icon = shortcut.m_strIconLocation;
         info.iconIndex = shortcut.m_nIconIndex;
@@ -88,7 +89,7 @@ CInfo Inspect(const std::wstring& given)
     CShortcut shortcut(path, false);
     info.loaded = shortcut.Load() == 1;
     if (!info.loaded)
-        info.status = L"no icon: the link names no icon file and its target offers none";
+        info.status = TrText(L"no icon: the link names no icon file and its target offers none");
     info.target = shortcut.m_strTarget;
     info.workDir = shortcut.m_strWorkDir;
     info.description = shortcut.m_strDescription;

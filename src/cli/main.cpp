@@ -36,11 +36,11 @@ namespace {
 void PrintVersion(std::ostream& out)
 {
     out << "quorvel-cli (Quorvel) " << QV_VERSION << "\n"
-        << "Built with:\n"
+        << TrText("Built with:") << "\n"
         << "  wxWidgets " << wxMAJOR_VERSION << '.' << wxMINOR_VERSION << '.' << wxRELEASE_NUMBER
-        << " (base library)\n"
-        << "  GNU C Library " << __GLIBC__ << '.' << __GLIBC_MINOR__ << " (in use: " << gnu_get_libc_version()
-        << ")\n"
+        << " " << TrText("(base library)") << "\n"
+        << "  GNU C Library " << __GLIBC__ << '.' << __GLIBC_MINOR__ << " "
+        << TrFormat("(in use: %1)", gnu_get_libc_version()) << "\n"
 #if defined(__clang__)
         << "  Clang " << __clang_version__ << "\n"
 #elif defined(__GNUC__)

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "app/langmodule_text.h"
+
 namespace {
 
 // A line drawn more often than this only flickers.
@@ -51,18 +53,19 @@ void WriteAll(int fd, const std::string& text)
 
 std::string CProgressLine::WalkingText(long files, long folders)
 {
-    return "Searching: " + Grouped(files) + (files == 1 ? " file" : " files") + " found in " + Grouped(folders) +
-           (folders == 1 ? " folder" : " folders");
+    return TrFormat("Searching: %1 found in %2",
+                    TrFormat(files == 1 ? N_("%1 file") : N_("%1 files"), Grouped(files)),
+                    TrFormat(folders == 1 ? N_("%1 folder") : N_("%1 folders"), Grouped(folders)));
 }
 
 std::string CProgressLine::ProcessingText(long done, long total, double rate)
 {
-    std::string text = "Processing: " + Grouped(done) + " of " + Grouped(total) + " files";
+    std::string text = TrFormat("Processing: %1 of %2 files", Grouped(done), Grouped(total));
     if (total > 0)
         text += " (" + std::to_string(done * 100 / total) + "%)";
     if (rate > 0)
-        text += ", " + Grouped(static_cast<long>(rate + 0.5)) + " files/s, " + Duration((total - done) / rate) +
-                " left";
+        text += TrFormat(", %1 files/s, %2 left", Grouped(static_cast<long>(rate + 0.5)),
+                         Duration((total - done) / rate));
     return text;
 }
 

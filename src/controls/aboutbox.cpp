@@ -44,9 +44,9 @@ void CAboutBox::CreateControls()
     auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
     auto extent = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
 
-    const wxString product = wxString::Format(wxGetTranslation(wxString(L"Quorvel for Windows\nVersion %s\n"
-                                                                        L"Copyright \u00a9 2009 Tallowby Software Inc.")),
-                                              MajorMinor(ProgramFileVersion()));
+    const wxString product = wxGetTranslation("Quorvel for Windows") + "\n" +
+                             wxString::Format(wxGetTranslation("Version %s"), MajorMinor(ProgramFileVersion())) +
+                             "\n" + wxGetTranslation(L"Copyright © 2009 Tallowby Software Inc.");
     m_stcProduct = new wxStaticText(this, wxID_ANY, product, at(50, 7), extent(186, 34),
                                     wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
     m_bigIcon = new CBigIcon(this, IDC_BIGICON, at(6, 6), extent(38, 40));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "app/langmodule_text.h"
 #include "app/messagepump.h"
 #include "app/messages.h"
 #include "app/pathnormalizer.h"
@@ -99,9 +100,9 @@ int CFileList::Build(const std::wstring& pathText, const std::wstring& maskText,
             // No depth at all is no limit a user means: every level is searched, and
             // the run says that the setting was not taken.
             if (bSubdirs && m_notes.empty())
-                m_notes.push_back(L"The setting \"Directory Depth\" (" + std::to_wstring(m_nMaxDepth) +
-                                  L") is not a depth: 0 searches every level, a positive number that many; "
-                                  L"every level was searched.");
+                m_notes.push_back(TrFormat("The setting \"Directory Depth\" (%1) is not a depth: 0 searches every "
+                                           "level, a positive number that many; every level was searched.",
+                                           std::to_wstring(m_nMaxDepth)));
             m_nMaxDepth = 0;
         }
         // Each start path is walked on its own: a folder listed twice in the path text
@@ -150,8 +151,9 @@ void CFileList::WalkDirectory(const std::wstring& path, int bSubdirs)
             // Only what the run would have taken: a file the masks accept, a folder it
             // would have entered.
             if (folder ? bSubdirs != 0 : IsFileAccepted(m_rules, dir, matchName, m_nRootSkip))
-                m_notes.push_back(L"Not searched: \"" + entry.name + L"\" in " + dir +
-                                  L" (a name holding a backslash cannot be part of a Windows path)");
+                m_notes.push_back(TrFormat("Not searched: \"%1\" in %2 (a name holding a backslash cannot be part "
+                                           "of a Windows path)",
+                                           entry.name, dir));
             continue;
         }
         if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY_) {

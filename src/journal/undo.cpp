@@ -86,7 +86,7 @@ std::vector<CUndoFile> PlanUndo(const CJournalRun& run, bool force)
         const std::string now = CurrentHash(file.hostPath, way);
         if (FAILED(way)) {
             file.action = EUndoAction::Unsafe;
-            file.reason = L"a symbolic link or another folder now stands on its way";
+            file.reason = TrText(L"a symbolic link or another folder now stands on its way");
             continue;
         }
         const std::string& original = file.first->beforeHash;
@@ -123,9 +123,10 @@ std::wstring UndoLine(const CUndoFile& file, bool done)
 {
     switch (file.action) {
     case EUndoAction::Restore:
-        return TrText(done ? L"Restored: " : L"Would restore: ") + file.winPath;
+        return (done ? TrText(L"Restored: ") : TrText(L"Would restore: ")) + file.winPath;
     case EUndoAction::Remove:
-        return TrText(done ? L"Removed (the run created it): " : L"Would remove (the run created it): ") + file.winPath;
+        return (done ? TrText(L"Removed (the run created it): ") : TrText(L"Would remove (the run created it): ")) +
+               file.winPath;
     case EUndoAction::Nothing:
         return TrText(L"Already as before: ") + file.winPath;
     case EUndoAction::Changed:

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include "app/langmodule_text.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
 
@@ -10,14 +11,14 @@ bool CGioTrash::MoveToTrash(const std::wstring& winPath, std::wstring& error)
     CPathNamespace& names = CPathNamespace::Get();
     std::string host;
     if (!names.Resolve(winPath, host)) {
-        error = L"file not found";
+        error = TrText(L"file not found");
         return false;
     }
     GFile* file = g_file_new_for_path(host.c_str());
     GError* gerror = nullptr;
     const bool moved = g_file_trash(file, nullptr, &gerror) != FALSE;
     if (!moved) {
-        error = Utf8ToWide(gerror && gerror->message ? gerror->message : "the trash refused it");
+        error = gerror && gerror->message ? Utf8ToWide(gerror->message) : TrText(L"the trash refused it");
         if (gerror)
             g_error_free(gerror);
     }

@@ -14,6 +14,7 @@
 
 #include "app/commandids.h"
 #include "app/helpbook.h"
+#include "app/langmodule_text.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
 #include "controls/aboutbox.h"
@@ -253,9 +254,9 @@ void CPromptDlg::OnEmptyRecent()
     // The label showed the walk's count; what the command did goes to the status bar.
     SetResultsLabel(LoadMessage(2117));
     if (yes)
-        ShowOutcome(L"Empty Recent Files: deleted " + std::to_wstring(deleted) + L" shortcut(s).");
+        ShowOutcome(TrFormat("Empty Recent Files: deleted %1 shortcut(s).", std::to_wstring(deleted)));
     else if (!told)
-        ShowOutcome(L"Empty Recent Files: this user has no Recent Files folder.");
+        ShowOutcome(TrText(L"Empty Recent Files: this user has no Recent Files folder."));
 }
 
 // Undo Last Run: the run's files and the question in a dialog, the outcome in the
@@ -390,8 +391,8 @@ void CPromptDlg::OnResolve()
     // Internet shortcuts have nothing to resolve and are not counted.
     const auto links = static_cast<std::size_t>(std::count_if(
         files.begin(), files.end(), [](const std::wstring& file) { return !IsInternetShortcutPath(file); }));
-    ShowOutcome(L"Resolve: " + std::to_wstring(links - failed) + L" of " + std::to_wstring(links) +
-                L" shortcut(s) resolved.");
+    ShowOutcome(TrFormat("Resolve: %1 of %2 shortcut(s) resolved.", std::to_wstring(links - failed),
+                         std::to_wstring(links)));
 }
 
 void CPromptDlg::OnDelete()
@@ -404,7 +405,7 @@ void CPromptDlg::OnDelete()
         CGioTrash trash;
         const CDeleteOutcome outcome = TrashFiles(files, trash);
         RemoveDeletedEntries(m_lstResults->GetModel(), outcome.deleted);
-        ShowOutcome(L"Moved " + std::to_wstring(outcome.deleted.size()) + L" shortcut(s) to the trash.");
+        ShowOutcome(TrFormat("Moved %1 shortcut(s) to the trash.", std::to_wstring(outcome.deleted.size())));
         if (!outcome.failed.empty())
             QvMessageBox(TrashFailureText(outcome.failed), wxOK | wxICON_WARNING, this);
     }
@@ -426,7 +427,7 @@ void CPromptDlg::OnEdit()
     }
     properties.SetShortcut(shortcut.get());
     if (properties.ShowModal() == wxID_OK && !properties.SavedFile().empty())
-        ShowOutcome(L"Shortcut saved: " + properties.SavedFile());
+        ShowOutcome(TrFormat("Shortcut saved: %1", properties.SavedFile()));
 }
 
 void CPromptDlg::OpenShortcutFile(const std::wstring& path)
@@ -450,7 +451,7 @@ void CPromptDlg::OnAdd()
         return;
     CShtProp properties(m_settings.m_strStartWith, this);
     if (properties.ShowModal() == wxID_OK && !properties.SavedFile().empty())
-        ShowOutcome(L"Shortcut added: " + properties.SavedFile());
+        ShowOutcome(TrFormat("Shortcut added: %1", properties.SavedFile()));
 }
 
 void CPromptDlg::OnPathEnter(wxCommandEvent& /*event*/) { OnOK(); }

@@ -1,5 +1,6 @@
 #include "mainwnd/recentcleaner.h"
 
+#include "app/langmodule_text.h"
 #include "app/messagepump.h"
 #include "app/messages.h"
 #include "app/processinfo.h"
@@ -64,7 +65,7 @@ long EmptyRecentDocuments(int& bIdle, const CProcessInfo& process, const CRecent
         return 0;
 
     // The journal keeps every file's bytes, so Undo Last Run brings them back.
-    const CJournalledRun journal("Empty Recent Files: " + WideToUtf8(folder.Path()));
+    const CJournalledRun journal(TrFormat("Empty Recent Files: %1", WideToUtf8(folder.Path())));
     long deleted = 0;
     for (std::size_t i = 0; i < folder.Files().size(); ++i) {
         PumpMessages();
@@ -79,5 +80,6 @@ long EmptyRecentDocuments(int& bIdle, const CProcessInfo& process, const CRecent
 
 std::wstring RecentQuestionText(int count, const std::wstring& folder)
 {
-    return FormatMessageText(LoadMessage(2206), count) + L"\n\nThey are in the Recent Documents folder\n" + folder;
+    return FormatMessageText(LoadMessage(2206), count) + L"\n\n" + TrText(L"They are in the Recent Documents folder") + L"\n" +
+           folder;
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cwctype>
 
+#include "app/langmodule_text.h"
 #include "app/messagepump.h"
 #include "app/messages.h"
 #include "enum/maskrule.h"
@@ -116,18 +117,17 @@ void CRecentFolder::Close()
 bool CRecentFolder::Open(const std::wstring& recent, std::wstring& reason)
 {
     Close();
-    const std::wstring notOwn = L"The Recent Documents folder \"" + recent + L"\" ";
     CPathNamespace& ns = CPathNamespace::Get();
     std::string prefix;
     const auto drives = ns.Drives();
     const auto driveC = drives.find(L'C');
     if (!GetMappedWinePrefix(prefix) || driveC == drives.end()) {
-        reason = notOwn + L"belongs to no Wine prefix; nothing was deleted.";
+        reason = TrFormat("The Recent Documents folder \"%1\" belongs to no Wine prefix; nothing was deleted.", recent);
         return false;
     }
     std::wstring path;
     if (!ns.Canonicalize(recent, path)) {
-        reason = notOwn + L"does not exist; nothing was deleted.";
+        reason = TrFormat("The Recent Documents folder \"%1\" does not exist; nothing was deleted.", recent);
         return false;
     }
     // C:\users\<profile>\<at least one folder>
@@ -139,15 +139,17 @@ bool CRecentFolder::Open(const std::wstring& recent, std::wstring& reason)
     for (const std::wstring& part : parts)
         inProfile = inProfile && part != L"." && part != L"..";
     if (!inProfile) {
-        reason = notOwn + L"is not a folder inside a user's profile of the Wine prefix (C:\\users\\<name>\\...); "
-                          L"nothing was deleted.";
+        reason = TrFormat("The Recent Documents folder \"%1\" is not a folder inside a user's profile of the Wine "
+                          "prefix (C:\\users\\<name>\\...); nothing was deleted.",
+                          recent);
         return false;
     }
     for (const wchar_t* name : kOtherShellFolders) {
         std::wstring value, other;
         if (ReadUserRegistryString(kShellFolders, name, value) && ns.Canonicalize(value, other) &&
             IsWithin(other, path)) {
-            reason = notOwn + L"holds the user's folder \"" + other + L"\" (" + name + L"); nothing was deleted.";
+            reason = TrFormat("The Recent Documents folder \"%1\" holds the user's folder \"%2\" (%3); nothing was deleted.",
+                              recent, other, name);
             return false;
         }
     }
@@ -171,7 +173,9 @@ bool CRecentFolder::Open(const std::wstring& recent, std::wstring& reason)
         host += "/" + name;
     }
     if (fd < 0) {
-        reason = notOwn + L"is reached through a symbolic link or is no folder; nothing was deleted.";
+        reason = TrFormat("The Recent Documents folder \"%1\" is reached through a symbolic link or is no folder; "
+                          "nothing was deleted.",
+                          recent);
         return false;
     }
     m_path = path;

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "app/langmodule_text.h"
 #include "app/messages.h"
 #include "journal/runjournal.h"
 #include "platform/winfile.h"
@@ -143,8 +144,9 @@ std::wstring TrashFailureText(const std::vector<CTrashFailure>& failed)
 std::vector<CResolveOutcome> ResolveShortcuts(const std::vector<std::wstring>& files)
 {
     std::vector<CResolveOutcome> outcomes;
-    const CJournalledRun journal("Resolve: " + (files.empty() ? std::string() : WideToUtf8(files.front())) +
-                                 (files.size() > 1 ? " and " + std::to_string(files.size() - 1) + " more" : ""));
+    const std::string first = files.empty() ? std::string() : WideToUtf8(files.front());
+    const CJournalledRun journal(files.size() > 1 ? TrFormat("Resolve: %1 and %2 more", first, std::to_string(files.size() - 1))
+                                                  : TrFormat("Resolve: %1", first));
     for (const std::wstring& file : files) {
         if (IsInternetShortcutPath(file))
             continue;

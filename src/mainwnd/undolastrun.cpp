@@ -85,7 +85,7 @@ int CUndoLastRun::ToSkip() const
 CUndoReport CUndoLastRun::Apply(const std::function<bool(int done, int total)>& progress)
 {
     m_plan = PlanUndo(m_run, false);
-    const CJournalledRun journal("Undo Last Run: " + WideToUtf8(Heading()));
+    const CJournalledRun journal(TrFormat("Undo Last Run: %1", WideToUtf8(Heading())));
     if (journal.Journal())
         journal.Journal()->SetUndoes(m_run.id);
     // In steps, so that a window can show how far it got between them.

@@ -2,6 +2,9 @@
 
 #include <cerrno>
 
+#include "app/langmodule_text.h"
+#include "platform/wstrings.h"
+
 HRESULT HResultFromErrno(int err)
 {
     switch (err) {
@@ -23,37 +26,49 @@ HRESULT HResultFromErrno(int err)
     }
 }
 
-std::wstring SystemMessage(HRESULT h)
+namespace {
+
+// The message of a status code without its line end, untranslated.
+const char* MessageOf(HRESULT h)
 {
     switch (static_cast<std::uint32_t>(h)) {
-    case 0x80070002u: return L"The system cannot find the file specified.\r\n";
-    case 0x80070003u: return L"The system cannot find the path specified.\r\n";
-    case 0x80070005u: return L"Access is denied.\r\n";
-    case 0x8007000Du: return L"The data is invalid.\r\n";
-    case 0x8007000Eu: return L"Not enough memory resources are available to complete this operation.\r\n";
-    case 0x80070020u: return L"The process cannot access the file because it is being used by another process.\r\n";
-    case 0x80070050u: return L"The file exists.\r\n";
-    case 0x80070057u: return L"The parameter is incorrect.\r\n";
-    case 0x80070070u: return L"There is not enough space on the disk.\r\n";
-    case 0x8007000Fu: return L"The system cannot find the drive specified.\r\n";
-    case 0x80070035u: return L"The network path was not found.\r\n";
-    case 0x800700CEu: return L"The filename or extension is too long.\r\n";
-    case 0x800700DFu: return L"The file is far too large to be a shortcut; it was not read.\r\n";
-    case 0x800702A9u: return L"The create operation stopped after reaching a symbolic link.\r\n";
-    case 0x800703EEu: return L"The file or a folder on its way was moved or replaced while it was processed.\r\n";
-    case 0x80070476u: return L"The file has other names (hard links) outside the searched folders.\r\n";
-    case 0x80070780u: return L"The file cannot be accessed by the system.\r\n";
-    case 0x80004001u: return L"Not implemented\r\n";
-    case 0x80004005u: return L"Unspecified error\r\n";
+    case 0x80070002u: return N_("The system cannot find the file specified.");
+    case 0x80070003u: return N_("The system cannot find the path specified.");
+    case 0x80070005u: return N_("Access is denied.");
+    case 0x8007000Du: return N_("The data is invalid.");
+    case 0x8007000Eu: return N_("Not enough memory resources are available to complete this operation.");
+    case 0x80070020u: return N_("The process cannot access the file because it is being used by another process.");
+    case 0x80070050u: return N_("The file exists.");
+    case 0x80070057u: return N_("The parameter is incorrect.");
+    case 0x80070070u: return N_("There is not enough space on the disk.");
+    case 0x8007000Fu: return N_("The system cannot find the drive specified.");
+    case 0x80070035u: return N_("The network path was not found.");
+    case 0x800700CEu: return N_("The filename or extension is too long.");
+    case 0x800700DFu: return N_("The file is far too large to be a shortcut; it was not read.");
+    case 0x800702A9u: return N_("The create operation stopped after reaching a symbolic link.");
+    case 0x800703EEu: return N_("The file or a folder on its way was moved or replaced while it was processed.");
+    case 0x80070476u: return N_("The file has other names (hard links) outside the searched folders.");
+    case 0x80070780u: return N_("The file cannot be accessed by the system.");
+    case 0x80004001u: return N_("Not implemented");
+    case 0x80004005u: return N_("Unspecified error");
     case 0xA0070001u:
-        return L"The run journal has no folder: neither XDG_DATA_HOME nor HOME names an absolute folder, "
-               L"and no change is made that the journal cannot keep.\r\n";
+        return N_("The run journal has no folder: neither XDG_DATA_HOME nor HOME names an absolute folder, "
+                  "and no change is made that the journal cannot keep.");
     case 0xA0070002u:
-        return L"The run journal's folder ($XDG_DATA_HOME/Quorvel/journal, by default "
-               L"~/.local/share/Quorvel/journal) cannot be written, and no change is made that the journal "
-               L"cannot keep.\r\n";
-    default: return L"";
+        return N_("The run journal's folder ($XDG_DATA_HOME/Quorvel/journal, by default "
+                  "~/.local/share/Quorvel/journal) cannot be written, and no change is made that the journal "
+                  "cannot keep.");
+    default: return nullptr;
     }
+}
+
+} // namespace
+
+std::wstring SystemMessage(HRESULT h)
+{
+    // The system gives its messages in the user's language.
+    const char* text = MessageOf(h);
+    return text ? Utf8ToWide(TrText(text)) + L"\r\n" : std::wstring();
 }
 
 std::wstring SystemMessageLine(HRESULT h)

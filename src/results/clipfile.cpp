@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/langmodule_text.h"
 #include "app/messages.h"
 #include "platform/codepage.h"
 #include "platform/shortcutcontent.h"
@@ -179,7 +180,7 @@ CClipFile::CClipFile(const std::wstring& name, int bAppend, unsigned openFlags,
     };
     // A shortcut named as the output (a typing slip, a path completed wrongly) would be
     // gone for good, outside any journal: it is no report file.
-    auto notReport = [&](const wchar_t* why) {
+    auto notReport = [&](const std::wstring& why) {
         m_file.Close();
         CFileException error(CFileException::accessDenied, kErrorAccessDenied, m_strTempFile);
         error.m_strReason = why;
@@ -194,14 +195,14 @@ CClipFile::CClipFile(const std::wstring& name, int bAppend, unsigned openFlags,
             // A report the run's masks take in (a "*.*" run) may be written again; a
             // shortcut of the run, even a damaged one, may not.
             if (isRunFile && HasShortcutExtension(m_strTempFile) && isRunFile(m_strTempFile))
-                notReport(L"The file is one of the shortcuts of this run; no report is written over it.");
+                notReport(TrText(L"The file is one of the shortcuts of this run; no report is written over it."));
             HRESULT looked = S_OK;
             const int fd = S_ISREG(st.st_mode) ? OpenRegularFile(host, O_RDONLY, looked) : -1;
             const bool shortcut = fd >= 0 && IsShortcutFile(fd);
             if (fd >= 0)
                 close(fd);
             if (shortcut)
-                notReport(L"The file is a shortcut, not a report; no report is written over it.");
+                notReport(TrText(L"The file is a shortcut, not a report; no report is written over it."));
         }
     }
     HRESULT hr = m_file.Open(m_strTempFile, openFlags);

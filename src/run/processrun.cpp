@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/langmodule_text.h"
 #include "app/messagepump.h"
 #include "app/messages.h"
 #include "app/pathnormalizer.h"
@@ -152,7 +153,9 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
     CEnvironmentCache environment;
     // A run that writes keeps what it replaces, so that it can be taken back.
     const unsigned writing = flags & (PF_REPLACE | PF_MAKE_TRACKING | PF_MAKE_NONTRACKING);
-    const char* command = (flags & PF_REPLACE) ? "Replace: " : (flags & PF_MAKE_TRACKING) ? "Make tracking: " : "Make non-tracking: ";
+    const std::string command = (flags & PF_REPLACE)         ? TrText("Replace: ")
+                                : (flags & PF_MAKE_TRACKING) ? TrText("Make tracking: ")
+                                                             : TrText("Make non-tracking: ");
     CJournalledRun journal(writing ? command + WideToUtf8(m_process.m_strPath) : std::string(), writing && !g_bDryRun);
     m_results.ResetContent();
     m_nLines = 0;
@@ -216,7 +219,7 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
         ResetConfirmState();
         ReportUnsearched(list, output.get());
         for (const std::wstring& temp : list.m_removedTemps) {
-            std::wstring removed = L"Removed the temporary file of an interrupted save : " + (MARK_FILE + temp);
+            std::wstring removed = TrText(L"Removed the temporary file of an interrupted save : ") + (MARK_FILE + temp);
             Report(output.get(), removed);
         }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "app/langmodule_text.h"
 #include "journal/runjournal.h"
 #include "platform/environment.h"
 #include "platform/icons.h"
@@ -195,7 +196,7 @@ EShtPropSave ApplyShtPropValues(CShtPropValues& values, CShortcut& shortcut)
     if (!remembered.empty() && remembered != shortcut.m_strFile)
         shortcut.m_strSource = remembered;
     // A save and a move are one run: an undo puts the shortcut back where it was.
-    const CJournalledRun journal("Properties: " + WideToUtf8(shortcut.m_strFile));
+    const CJournalledRun journal(TrFormat("Properties: %1", WideToUtf8(shortcut.m_strFile)));
     if (!shortcut.Save()) {
         shortcut.m_strSource.clear();
         return EShtPropSave::SaveFailed;
@@ -209,7 +210,7 @@ EShtPropSave ApplyShtPropValues(CShtPropValues& values, CShortcut& shortcut)
 std::wstring SaveFailureReason(const std::wstring& location)
 {
     if (location.empty())
-        return L"No location was given.";
+        return TrText(L"No location was given.");
     const std::size_t slash = location.rfind(L'\\');
     const std::wstring folder = slash == std::wstring::npos ? std::wstring() : location.substr(0, slash);
     const CPathNamespace& paths = CPathNamespace::Get();
@@ -217,15 +218,15 @@ std::wstring SaveFailureReason(const std::wstring& location)
     struct stat info {};
     if (folder.empty() || !paths.Resolve(folder + L"\\", hostFolder) || ::stat(hostFolder.c_str(), &info) != 0 ||
         !S_ISDIR(info.st_mode))
-        return L"The folder " + (folder.empty() ? location : folder) + L" does not exist.";
+        return TrFormat("The folder %1 does not exist.", folder.empty() ? location : folder);
     if (paths.Resolve(location, hostFile) && ::stat(hostFile.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode))
-            return L"Something that is not a file is in its place.";
+            return TrText(L"Something that is not a file is in its place.");
         if (::access(hostFile.c_str(), W_OK) != 0)
-            return L"The file is read-only or not writable for this user.";
-        return L"Another file that is not a shortcut has this name.";
+            return TrText(L"The file is read-only or not writable for this user.");
+        return TrText(L"Another file that is not a shortcut has this name.");
     }
     if (::access(hostFolder.c_str(), W_OK) != 0)
-        return L"The folder " + folder + L" is not writable for this user.";
-    return L"The file could not be written.";
+        return TrFormat("The folder %1 is not writable for this user.", folder);
+    return TrText(L"The file could not be written.");
 }

@@ -11,6 +11,7 @@
 #include "platform/winfile.h"
 #include "platform/winpath.h"
 #include "platform/writejournal.h"
+#include "platform/wstrings.h"
 #include "results/markup.h"
 #include "shortcut/findingnotes.h"
 #include "shortcut/searchreplace.h"
@@ -28,6 +29,17 @@ std::wstring FileErrorText(HRESULT hr)
     case HR_CANT_ACCESS_FILE: return TrText(L"The file is no regular file (a pipe or a device): ");
     case HR_SHARING_VIOLATION: return TrText(L"A sharing violation occurred while accessing the file: ");
     case HR_DISK_FULL: return TrText(L"The disk is full while accessing the file: ");
+    case HR_FILE_REPLACED:
+        return Utf8ToWide(TrText("The file was not changed: it or a folder on its way was moved or replaced "
+                                 "while it was processed: "));
+    case HR_LINKS_OUTSIDE:
+        return TrText(L"The file was not changed: it has other names (hard links) outside the searched folders: ");
+    case HR_FILE_TOO_LARGE: return TrText(L"The file is far too large to be a shortcut; it was not read: ");
+    case HR_JOURNAL_NO_FOLDER:
+        return TrText(L"The file was not changed: the run journal, which keeps its original, has no folder: ");
+    case HR_JOURNAL_UNWRITABLE:
+        return Utf8ToWide(TrText("The file was not changed: the run journal's folder, which keeps its original, "
+                                 "cannot be written: "));
     default: return TrText(L"An unexpected error occurred while accessing the file: ");
     }
 }

@@ -252,6 +252,28 @@ TEST_F(RunReportTest, ATrackingPassClaimsOnlyTheLinksItChanged)
     }
 }
 
+// A tracking pass that may not change a file says why, each cause in its own words
+// (never "an unexpected error"), and leaves the file as it was.
+TEST_F(RunReportTest, ATrackingPassNamesWhyItLeftAFileAlone)
+{
+    MakeLink("net/a.lnk", Fields(L"\\\\SRV\\share\\app.exe"));
+    MakeDir("outside");
+    ASSERT_EQ(0, link(m_dir.HostPath("net/a.lnk").c_str(), m_dir.HostPath("outside/a.lnk").c_str()));
+    CPathNamespace::Get().InvalidateCache();
+    const auto before = m_dir.ReadFile("net/a.lnk");
+    for (bool dry : {true, false}) {
+        g_bDryRun = dry;
+        run.m_process.m_strPath = Win("net") + L"\\";
+        run.m_pCmdLine = std::make_unique<CCmdLineOptions>(L"/n");
+        run.OnFindReplace();
+        EXPECT_EQ(Blocks()[Win("net/a.lnk")],
+                  std::vector<std::wstring>{L"The file was not changed: it has other names (hard links) outside the "
+                                            L"searched folders: " + Found(Win("net/a.lnk"))}) << dry;
+        EXPECT_EQ(run.m_nChanged, 0);
+        EXPECT_EQ(m_dir.ReadFile("net/a.lnk"), before);
+    }
+}
+
 // A dry run consults what the real run would: a link reached through a symbolic link
 // leading outside the searched folder, and a read-only link, are "not saved" in both.
 TEST_F(RunReportTest, ADryRunRefusesWhatTheRealRunRefuses)

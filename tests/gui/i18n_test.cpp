@@ -32,11 +32,14 @@
 #include "app/langmodule_mo.h"
 #include "controls/aboutbox.h"
 #include "controls/customizetoolbardlg.h"
+#include "controls/dialogmnemonics.h"
 #include "enum/incexcldlg.h"
 #include "enum/progressdlg.h"
 #include "mainwnd/undolastrun.h"
 #include "mainwnd/undolastrun_ui.h"
+#include "options/colorbtn.h"
 #include "options/drivespage.h"
+#include "options/genpage.h"
 #include "options/optsheet.h"
 #include "promptfixture.h"
 #include "results/repldlg.h"
@@ -150,6 +153,14 @@ const std::vector<CWindowCase>& WindowCases()
              delete sheet;
          },
          [](CPromptDlg*) { return Modal<CDriveEntryDlg>(); }, "options.html", "driveentry"},
+        {"ColourPopup",
+         [](CPromptDlg* owner, const std::function<bool()>&) {
+             COptSheet* sheet = SheetOn(owner, 0);
+             sheet->Show();
+             sheet->m_pageGeneral->m_btnFileColor->Choose();
+             delete sheet;
+         },
+         [](CPromptDlg*) -> wxWindow* { return CColorBtnDlg::Current(); }, "options.html", "general"},
         {"About",
          [](CPromptDlg* owner, const std::function<bool()>&) {
              CAboutBox dialog(owner);
@@ -435,6 +446,9 @@ TEST_P(GermanWindowTest, ShowsNoEnglishTextAndNoLabelCutShort)
         CollectMnemonicClashes(window, used, clashes);
         for (const wxString& clash : clashes)
             ADD_FAILURE() << c.name << " uses a mnemonic twice: " << clash;
+        // And as Alt+letter answers it: a label's letter belongs to the control after it.
+        for (const std::wstring& clash : MnemonicClashes(window))
+            ADD_FAILURE() << c.name << " answers Alt+letter twice: " << clash;
         guitest::ScreenShotOf(window, (std::string("de_") + c.name + ".png").c_str());
     });
 }
