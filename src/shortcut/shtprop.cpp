@@ -210,7 +210,7 @@ void CShtProp::BrowseLocation()
     if (text.find(L'\\') == std::wstring::npos) {
         if (!GetSpecialFolder(ESpecialFolder::Desktop, folder))
             folder.clear();
-        name = L"Shortcut";
+        name = _("Shortcut").ToStdWstring();
     } else {
         SplitForFileDialog(text, folder, name);
     }
