@@ -117,7 +117,14 @@ CColorBtnDlg::CColorBtnDlg(CColorBtn* owner, int selected)
     auto* other = new wxButton(this, IDC_OTHER, _("Other..."), ConvertDialogToPixels(wxPoint(1, 60)),
                                ConvertDialogToPixels(wxSize(47, 11)));
     other->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOther(); });
-    SetClientSize(ConvertDialogToPixels(wxSize(49, 73)));
+    // The template's button is lower than the toolkit draws one, and a translation may
+    // be wider: the button takes what its label needs, the popup grows around it.
+    wxSize button = other->GetSize();
+    button.IncTo(other->GetBestSize());
+    other->SetSize(button);
+    wxSize client = ConvertDialogToPixels(wxSize(49, 73));
+    client.IncTo(wxSize(other->GetPosition().x, other->GetPosition().y) + button + ConvertDialogToPixels(wxSize(1, 2)));
+    SetClientSize(client);
     PlaceBelowOwner();
 
     Bind(wxEVT_SHOW, &CColorBtnDlg::OnShow, this);

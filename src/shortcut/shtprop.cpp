@@ -106,8 +106,9 @@ void CShtProp::CreateControls()
     m_pControl = new wxCheckBox(this, IDC_CONTROL, _("Control"));
     m_pShift = new wxCheckBox(this, IDC_SHIFT, _("Shift"));
     m_pKey = new wxChoice(this, IDC_KEY);
+    // The keys keep their virtual-key names in every language; "no key" is a word.
     for (const std::wstring& item : HotkeyItems())
-        m_pKey->Append(Text(item));
+        m_pKey->Append(item == L"(none)" ? _("(none)") : Text(item));
     for (wxWindow* box : {static_cast<wxWindow*>(m_pAlt), static_cast<wxWindow*>(m_pControl),
                           static_cast<wxWindow*>(m_pShift)})
         keyRow->Add(box, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
