@@ -1,5 +1,7 @@
 #include "controls/aboutbox.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/datetime.h>
@@ -89,6 +91,15 @@ void CAboutBox::InitAbout()
     m_linkWeb->SetHoverShadow(false);
     m_linkMail->SetLink(kMailUrl, LoadMessage(2325), true);
     m_linkMail->SetHoverShadow(false);
+    // A link as wide as its text: a longer translation moves it left rather than past
+    // the dialog's edge.
+    const int right = ConvertDialogToPixels(wxPoint(230, 0)).x;
+    const int left = ConvertDialogToPixels(wxPoint(6, 0)).x;
+    for (CHLinkCtrl* link : {m_linkWeb, m_linkMail}) {
+        const wxRect place = link->GetRect();
+        if (place.GetRight() > right)
+            link->Move(std::max(left, right - place.width), place.y);
+    }
 
     // The machine: its memory (the row says "available", it shows the total) and the
     // free space of the current drive; a row the host cannot fill stays empty.

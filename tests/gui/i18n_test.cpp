@@ -17,6 +17,8 @@
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -236,6 +238,14 @@ void CollectClipped(wxWindow* window, std::vector<wxString>& clipped)
             clipped.push_back(wxString::Format("\"%s\" %dx%d, needs %dx%d", window->GetLabel(), size.x, size.y,
                                                best.x, best.y));
     }
+    // Any control, labelled or not (a link, a list), that reaches past its window's edge
+    // (a frame's bars and a book's pages lie outside their parent's client area by design).
+    const wxWindow* parent = window->GetParent();
+    const bool placed = dynamic_cast<wxControl*>(window) && !dynamic_cast<wxStatusBar*>(window) &&
+                        !dynamic_cast<wxToolBar*>(window) && !dynamic_cast<const wxBookCtrlBase*>(parent);
+    if (placed && parent && window->IsShown() && !wxRect(parent->GetClientSize()).Contains(window->GetRect()))
+        clipped.push_back(wxString::Format("\"%s\" (%s) reaches past the edge of its window", window->GetLabel(),
+                                           window->GetClassInfo()->GetClassName()));
     for (wxWindow* child : window->GetChildren())
         if (!child->IsTopLevel())
             CollectClipped(child, clipped);
