@@ -1,5 +1,7 @@
 #include "controls/customizetoolbardlg.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
@@ -64,7 +66,14 @@ void CCustomizeToolbarDlg::CreateControls()
     }
 
     const long listStyle = wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL | wxBORDER_SUNKEN;
-    const wxSize listSize = ConvertDialogToPixels(wxSize(110, 120));
+    // Wide enough for the longest button name of the language shown, with its picture,
+    // the row's padding and a scroll bar.
+    wxSize listSize = ConvertDialogToPixels(wxSize(110, 120));
+    int widest = GetTextExtent(wxGetTranslation("Separator")).x;
+    for (const CToolBarInfo& info : m_toolbar.m_buttons)
+        if (info.idCommand != 0)
+            widest = std::max(widest, GetTextExtent(wxString(CommandButtonText(info.idCommand))).x);
+    listSize.IncTo(wxSize(widest + size.x + ConvertDialogToPixels(wxSize(24, 0)).x, 0));
     m_lstAvailable = new wxListView(this, wxID_ANY, wxDefaultPosition, listSize, listStyle);
     m_lstCurrent = new wxListView(this, wxID_ANY, wxDefaultPosition, listSize, listStyle);
     for (wxListView* list : {m_lstAvailable, m_lstCurrent}) {

@@ -12,6 +12,7 @@
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
@@ -237,6 +238,19 @@ void CollectClipped(wxWindow* window, std::vector<wxString>& clipped)
         if (size.x < best.x || 4 * size.y < 3 * best.y)
             clipped.push_back(wxString::Format("\"%s\" %dx%d, needs %dx%d", window->GetLabel(), size.x, size.y,
                                                best.x, best.y));
+    }
+    // A list of one column whose rows are narrower than their text and picture: GTK
+    // ends the text with an ellipsis.
+    if (auto* list = dynamic_cast<wxListCtrl*>(window); list && list->InReportView() && list->GetColumnCount() == 1) {
+        int picture = 0, height = 0;
+        if (wxImageList* images = list->GetImageList(wxIMAGE_LIST_SMALL))
+            images->GetSize(0, picture, height);
+        for (long i = 0; i < list->GetItemCount(); ++i) {
+            const int needs = list->GetTextExtent(list->GetItemText(i)).x + picture;
+            if (needs > list->GetColumnWidth(0))
+                clipped.push_back(wxString::Format("list row \"%s\" %d wide, needs %d", list->GetItemText(i),
+                                                   list->GetColumnWidth(0), needs));
+        }
     }
     // Any control, labelled or not (a link, a list), that reaches past its window's edge
     // (a frame's bars and a book's pages lie outside their parent's client area by design).
