@@ -33,19 +33,24 @@
 #include "app/helpbook.h"
 #include "app/langmodule.h"
 #include "app/langmodule_mo.h"
+#include "app/langmodule_text.h"
 #include "controls/aboutbox.h"
 #include "controls/customizetoolbardlg.h"
 #include "controls/dialogmnemonics.h"
 #include "enum/incexcldlg.h"
 #include "enum/progressdlg.h"
+#include "journal/runjournal.h"
 #include "mainwnd/undolastrun.h"
 #include "mainwnd/undolastrun_ui.h"
 #include "options/colorbtn.h"
 #include "options/drivespage.h"
 #include "options/genpage.h"
 #include "options/optsheet.h"
+#include "platform/winfile.h"
+#include "platform/wstrings.h"
 #include "promptfixture.h"
 #include "results/repldlg.h"
+#include "scopedenv.h"
 #include "shortcut/chgdlg.h"
 #include "shortcut/icondlg.h"
 #include "shortcut/shtprop.h"
@@ -175,9 +180,23 @@ const std::vector<CWindowCase>& WindowCases()
          [](CPromptDlg*) { return Modal<CCustomizeToolbarDlg>(); }, "mainwindow.html", "toolbar"},
         {"UndoLastRun",
          [](CPromptDlg* owner, const std::function<bool()>&) {
-             const CUndoLastRun undo;
-             CUndoLastRunDlg dialog(undo, owner);
-             dialog.ShowModal();
+             // A run of two files, one changed since: each row says in German what
+             // would happen to it.
+             CTempDir data;
+             CScopedEnv env("XDG_DATA_HOME", data.Host());
+             data.MakeDir("links");
+             std::vector<std::wstring> files;
+             for (const char* name : {"links/first.lnk", "links/second.lnk"}) {
+                 data.WriteFile(name, std::string("one"));
+                 files.push_back(CPathNamespace::Get().FromHost(data.HostPath(name)));
+             }
+             {
+                 CJournalledRun run(TrText("Replace: ") + WideToUtf8(files.front()));
+                 for (const std::wstring& file : files)
+                     ASSERT_EQ(WriteFileAtomic(file, std::vector<std::uint8_t>{'t', 'w', 'o'}), S_OK);
+             }
+             data.WriteFile("links/second.lnk", std::string("three"));
+             guitest::SendCommand(owner, cmd::kUndoLastRun);
          },
          [](CPromptDlg*) { return Modal<CUndoLastRunDlg>(); }, "mainwindow.html", "undo"},
         {"Progress",

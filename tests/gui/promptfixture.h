@@ -92,7 +92,11 @@ inline wxImage ScreenShotOf(wxWindow* window, const char* name = nullptr)
     window->Refresh();
     window->Update();
     Settle(500);
-    const wxRect rect = window->GetScreenRect();
+    // The screen's picture counts device pixels (twice as many at GDK_SCALE=2).
+    const double scale = window->GetContentScaleFactor();
+    const wxRect logical = window->GetScreenRect();
+    const wxRect rect(wxRound(logical.x * scale), wxRound(logical.y * scale), wxRound(logical.width * scale),
+                      wxRound(logical.height * scale));
     // The X server's own picture of the screen (a screen device context may hand back
     // what it read before).
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
