@@ -1,7 +1,6 @@
 #include "platform/winpath.h"
 
 #include <dirent.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/inotify.h>
 #include <sys/statfs.h>
@@ -24,6 +23,7 @@
 
 #include "platform/mountinfo.h"
 #include "platform/profile.h"
+#include "platform/userentry.h"
 #include "platform/wstrings.h"
 
 namespace {
@@ -120,8 +120,8 @@ std::string HomeDir()
 {
     if (const char* h = std::getenv("HOME"); h && *h)
         return h;
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
-        return pw->pw_dir;
+    if (std::string home = OwnPasswdHome(); !home.empty())
+        return home;
     return "/";
 }
 
@@ -210,6 +210,14 @@ bool IsNonFixedFs(long type)
     }
 }
 
+// Scratch space of the lookups, one per thread: a run's workers look paths up at the
+// same time, and the lock is let go around the file system's calls.
+std::vector<std::wstring_view>& SpareComps()
+{
+    thread_local std::vector<std::wstring_view> spare;
+    return spare;
+}
+
 } // namespace
 
 struct CPathNamespace::Impl {
@@ -261,14 +269,13 @@ struct CPathNamespace::Impl {
     // The host folder of the path's root, or null when its drive or share is unmapped.
     const std::string* RootOf(const CParsedPath& p) const;
 
-    // Scratch space of the lookups, which all run under the mutex.
-    mutable std::vector<std::wstring_view> spareComps;
-    mutable std::string scratchHost, scratchName;
     std::shared_ptr<CListing> GetListing(const std::string& dir, bool validate = true) const;
     std::optional<std::string> FindEntry(const std::string& dir, const std::wstring& name, bool validate) const;
     std::optional<std::string> LookUp(const std::string& dir, const std::wstring& name, bool validate) const;
-    bool Walk(const CParsedPath& p, std::size_t count, std::string& host,
-              std::vector<std::wstring>* spelled) const;
+    // Called with `lock` held; lets it go for the file system's look at a path spelled
+    // as on disk, the common case, so that other threads' lookups need not wait for it.
+    bool Walk(const CParsedPath& p, std::size_t count, std::string& host, std::vector<std::wstring>* spelled,
+              std::unique_lock<std::mutex>& lock) const;
     std::wstring FromHostLocked(const std::string& hostPath) const;
 };
 
@@ -540,10 +547,10 @@ int CPathNamespace::Impl::LookUpListed(const CParsedPath& p, std::size_t count, 
     const std::string* root = RootOf(p);
     if (!root)
         return 0;
-    std::string& cur = scratchHost;
+    thread_local std::string cur;
     cur.assign(*root);
     std::vector<std::wstring> names;
-    std::string& exact = scratchName;
+    thread_local std::string exact;
     unsigned char kind = DT_DIR;
     for (std::size_t i = 0; i < count; ++i) {
         const CListing* listing = Trusted(cur);
@@ -631,7 +638,7 @@ std::optional<std::string> CPathNamespace::Impl::LookUp(const std::string& dir, 
 // Resolves the root and the first `count` components; `spelled` receives the names as
 // the file system spells them.
 bool CPathNamespace::Impl::Walk(const CParsedPath& p, std::size_t count, std::string& host,
-                                std::vector<std::wstring>* spelled) const
+                                std::vector<std::wstring>* spelled, std::unique_lock<std::mutex>& lock) const
 {
     std::string root;
     if (!RootHost(p, root))
@@ -654,7 +661,10 @@ bool CPathNamespace::Impl::Walk(const CParsedPath& p, std::size_t count, std::st
             joined += '/';
         AppendUtf8(joined, p.comps[i]);
     }
-    if (lstat(joined.c_str(), &st) == 0) {
+    lock.unlock();
+    const int looked = lstat(joined.c_str(), &st);
+    lock.lock();
+    if (looked == 0) {
         host = std::move(joined);
         if (spelled)
             spelled->assign(p.comps.begin(), p.comps.begin() + static_cast<std::ptrdiff_t>(count));
@@ -1034,11 +1044,11 @@ std::wstring CPathNamespace::FromHost(const std::string& hostPath) const
 
 bool CPathNamespace::Resolve(const std::wstring& winPath, std::string& hostPath) const
 {
-    std::lock_guard<std::mutex> lock(m_impl->mutex);
-    CParsedPath p(m_impl->spareComps);
+    std::unique_lock<std::mutex> lock(m_impl->mutex);
+    CParsedPath p(SpareComps());
     if (!m_impl->Parse(winPath, p))
         return false;
-    return m_impl->Walk(p, p.comps.size(), hostPath, nullptr);
+    return m_impl->Walk(p, p.comps.size(), hostPath, nullptr, lock);
 }
 
 int CPathNamespace::LookUpKnown(const std::wstring& winPath, bool& isDir) const
@@ -1063,7 +1073,7 @@ int CPathNamespace::LookUpKnown(const std::wstring& winPath, bool& isDir) const
             return it->second == 0 ? 0 : 1;
         }
     }
-    CParsedPath p(im.spareComps);
+    CParsedPath p(SpareComps());
     if (!im.Parse(winPath, p) || p.comps.empty())
         return -1;
     unsigned char type = DT_UNKNOWN;
@@ -1135,7 +1145,7 @@ bool CPathNamespace::Translate(const std::wstring& winPath, std::string& hostPat
         if (TranslatePlainDrivePath(winPath, it->second, hostPath))
             return true;
     }
-    CParsedPath p(m_impl->spareComps);
+    CParsedPath p(SpareComps());
     std::string joined;
     if (!m_impl->Parse(winPath, p) || !m_impl->RootHost(p, joined))
         return false;
@@ -1151,12 +1161,12 @@ bool CPathNamespace::Translate(const std::wstring& winPath, std::string& hostPat
 
 bool CPathNamespace::ResolveForCreate(const std::wstring& winPath, std::string& hostPath) const
 {
-    std::lock_guard<std::mutex> lock(m_impl->mutex);
-    CParsedPath p(m_impl->spareComps);
+    std::unique_lock<std::mutex> lock(m_impl->mutex);
+    CParsedPath p(SpareComps());
     if (!m_impl->Parse(winPath, p) || p.comps.empty())
         return false;
     std::string parent;
-    if (!m_impl->Walk(p, p.comps.size() - 1, parent, nullptr))
+    if (!m_impl->Walk(p, p.comps.size() - 1, parent, nullptr, lock))
         return false;
     struct stat st;
     if (stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
@@ -1192,19 +1202,19 @@ void CPathNamespace::InvalidateHostFolder(const std::string& hostDir) const
 bool CPathNamespace::IsRootPath(const std::wstring& winPath) const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
-    CParsedPath p(m_impl->spareComps);
+    CParsedPath p(SpareComps());
     return m_impl->Parse(winPath, p) && p.comps.empty();
 }
 
 bool CPathNamespace::Canonicalize(const std::wstring& winPath, std::wstring& canonical) const
 {
-    std::lock_guard<std::mutex> lock(m_impl->mutex);
-    CParsedPath p(m_impl->spareComps);
+    std::unique_lock<std::mutex> lock(m_impl->mutex);
+    CParsedPath p(SpareComps());
     if (!m_impl->Parse(winPath, p))
         return false;
     std::string host;
     std::vector<std::wstring> spelled;
-    if (!m_impl->Walk(p, p.comps.size(), host, &spelled))
+    if (!m_impl->Walk(p, p.comps.size(), host, &spelled, lock))
         return false;
     if (p.isShare) {
         canonical = m_impl->shares.at(ShareKey(p.server, p.share)).name;
