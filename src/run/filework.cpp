@@ -3,17 +3,9 @@
 #include <memory>
 
 #include "app/messages.h"
+#include "mainwnd/selectioncmds.h"
 #include "shortcut/processflags.h"
 #include "shortcut/tracking.h"
-
-namespace {
-
-bool IsInternetShortcut(const std::wstring& path)
-{
-    return !path.empty() && (path.back() == L'l' || path.back() == L'L');
-}
-
-} // namespace
 
 void CFileOutcome::ClearResults()
 {
@@ -36,7 +28,7 @@ bool RunOnlyReads(unsigned flags)
 void CFileWork::Process(CFileOutcome& outcome)
 {
     const unsigned flags = m_settings.m_nFlags;
-    outcome.m_bIsUrl = IsInternetShortcut(outcome.m_strPath);
+    outcome.m_bIsUrl = IsInternetShortcutPath(outcome.m_strPath);
     if (!outcome.m_bIsUrl && (flags & (PF_MAKE_NONTRACKING | PF_MAKE_TRACKING)))
         SwitchTracking(outcome);
     else

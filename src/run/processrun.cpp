@@ -7,6 +7,7 @@
 #include "app/pathnormalizer.h"
 #include "enum/filelist.h"
 #include "journal/runjournal.h"
+#include "mainwnd/selectioncmds.h"
 #include "platform/environment.h"
 #include "platform/winfile.h"
 #include "platform/winpath.h"
@@ -353,6 +354,7 @@ void CProcessRun::ShowFile(long i)
 void CProcessRun::ProcessSerially(CFilesPass& pass)
 {
     const bool writing = !RunOnlyReads(pass.flags);
+    const bool tracking = (pass.flags & (PF_MAKE_TRACKING | PF_MAKE_NONTRACKING)) != 0;
     CFileWorkSettings& settings = pass.settings;
     settings.m_pConfirmer = &m_host;
     CFileWork work(settings);
@@ -375,6 +377,12 @@ void CProcessRun::ProcessSerially(CFilesPass& pass)
         if (CFileId id; GetFileId(m_strCurrentFile, id, outcome.m_bListedRegular) && !pass.seen.Insert(id)) {
             ++m_nProcessed;  // processed already, under another name
             continue;
+        }
+        // A stop that came while the progress was shown ends the run before this
+        // link (the tracking switch and an Internet shortcut finish theirs first).
+        if (!tracking && !IsInternetShortcutPath(m_strCurrentFile) && m_bIdle) {
+            m_bStopped = true;
+            break;
         }
         outcome.ClearResults();
         outcome.m_strPath = m_strCurrentFile;
@@ -440,9 +448,17 @@ void CProcessRun::ProcessInParallel(CFilesPass& pass, const CReadAhead::CPlan& p
         }
         m_strCurrentFile = outcome->m_strPath;
         ShowFile(i);
+        if (outcome->m_bHasId && !pass.seen.Insert(outcome->m_id)) {
+            ++m_nProcessed;  // processed already, under another name
+            continue;
+        }
+        // As a serial run: a stop that came while the progress was shown ends the
+        // run before this link, though its work is done.
+        if (!outcome->m_bIsUrl && m_bIdle) {
+            m_bStopped = true;
+            break;
+        }
         ++m_nProcessed;
-        if (outcome->m_bHasId && !pass.seen.Insert(outcome->m_id))
-            continue;  // processed already, under another name
         ReportFile(pass, *outcome);
     }
     readAhead.Stop();

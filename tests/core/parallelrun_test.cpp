@@ -93,7 +93,8 @@ protected:
     // The tree every run starts from: copies of the real-world samples, links of our
     // own (valid, broken in each field, duplicates under other names), damaged files,
     // a folder nobody may enter, symbolic links (to a file, out of the tree, in a
-    // loop), a name that is no UTF-8, and enough links that the workers run ahead.
+    // loop), a name that is no UTF-8, environment references, and enough links that
+    // the workers run ahead.
     void BuildTree(bool withCorpus)
     {
         chmod(m_dir.HostPath("links/locked").c_str(), 0755);
@@ -115,6 +116,11 @@ protected:
             default: MakeLink("links/many/sub/icon" + n + ".lnk", {Win("gone.exe"), L"", L"", Win("no.ico")}); break;
             }
         }
+        // Environment references, worked out by every worker for itself.
+        for (int i = 0; i < 6; ++i)
+            MakeLink("links/env/e" + std::to_string(i) + ".lnk",
+                     {L"%SystemRoot%\\system32\\x" + std::to_wstring(i) + L".exe", L"%TEMP%", L"",
+                      L"%USERPROFILE%\\i.ico"});
         MakeFile("links/damaged.lnk", std::string(100, '\x01'));
         MakeFile("links/empty.lnk", "");
         MakeFile("links/site.url", "[InternetShortcut]\r\nURL=http://example.org/\r\n");
