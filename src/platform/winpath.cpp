@@ -210,6 +210,35 @@ bool IsNonFixedFs(long type)
     }
 }
 
+// The namespace's lock as the calling thread holds it, while a lookup that may let it
+// go around the file system's calls is under way (null otherwise).
+thread_local std::unique_lock<std::mutex>* t_heldLock = nullptr;
+
+class CFileSystemCalls {
+public:
+    explicit CFileSystemCalls(std::unique_lock<std::mutex>& lock) { t_heldLock = &lock; }
+    ~CFileSystemCalls() { t_heldLock = nullptr; }
+    CFileSystemCalls(const CFileSystemCalls&) = delete;
+    CFileSystemCalls& operator=(const CFileSystemCalls&) = delete;
+};
+
+// The entries of the folder `dir` into `listing`; false when it cannot be listed.
+bool ReadEntries(const std::string& dir, CListing& listing)
+{
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return false;
+    while (dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        std::string name = e->d_name;
+        listing.upper.emplace(UpperCase(Utf8ToWide(name)), name);  // first spelling wins
+        listing.names.emplace(std::move(name), e->d_type);
+    }
+    closedir(d);
+    return true;
+}
+
 // Scratch space of the lookups, one per thread: a run's workers look paths up at the
 // same time, and the lock is let go around the file system's calls.
 std::vector<std::wstring_view>& SpareComps()
@@ -245,6 +274,9 @@ struct CPathNamespace::Impl {
     mutable std::uint64_t answersGeneration = 0;
     mutable std::unordered_map<std::wstring, signed char, CTextHash, std::equal_to<>> answers;  // path -> 0, or 1 + d_type
     void Changed() const { ++generation; }
+    // Counts the change reports read and the listings dropped wholesale: a folder read
+    // while it moved may have missed the change.
+    mutable std::uint64_t reportsRead = 0;
 
     ~Impl() { CloseWatches(); }
     void CloseWatches() const;
@@ -387,8 +419,16 @@ std::shared_ptr<CListing> CPathNamespace::Impl::GetListing(const std::string& di
         if (it != cache.end())
             return it->second;
     }
+    // A lookup that registered its lock (CFileSystemCalls) lets it go while the file
+    // system is asked: other threads' lookups answer from memory meanwhile.
+    std::unique_lock<std::mutex>* const held = t_heldLock;
     struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (held)
+        held->unlock();
+    const int statted = stat(dir.c_str(), &st);
+    if (held)
+        held->lock();
+    if (statted != 0 || !S_ISDIR(st.st_mode)) {
         if (cache.erase(dir))
             Changed();
         return nullptr;
@@ -398,12 +438,6 @@ std::shared_ptr<CListing> CPathNamespace::Impl::GetListing(const std::string& di
         const CListing& l = *it->second;
         if (!l.racy && l.dev == st.st_dev && l.ino == st.st_ino && SameTime(l.mtime, st.st_mtim))
             return it->second;
-    }
-    DIR* d = opendir(dir.c_str());
-    if (!d) {
-        if (cache.erase(dir))
-            Changed();
-        return nullptr;
     }
     auto listing = std::make_shared<CListing>();
     // The watch is set before the folder is read, so no change can slip between.
@@ -416,14 +450,22 @@ std::shared_ptr<CListing> CPathNamespace::Impl::GetListing(const std::string& di
     // Folder times may be as coarse as two seconds: a listing taken that soon after a
     // change cannot be trusted to notice the next one, so it is read again next time.
     listing->racy = now.tv_sec - st.st_mtim.tv_sec <= 2;
-    while (dirent* e = readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-            continue;
-        std::string name = e->d_name;
-        listing->upper.emplace(UpperCase(Utf8ToWide(name)), name);  // first spelling wins
-        listing->names.emplace(std::move(name), e->d_type);
+    const std::uint64_t reportsBefore = reportsRead;
+    if (held)
+        held->unlock();
+    const bool read = ReadEntries(dir, *listing);
+    if (held)
+        held->lock();
+    if (!read) {
+        if (cache.erase(dir))
+            Changed();
+        return nullptr;
     }
-    closedir(d);
+    // Another thread read change reports while this one read the folder: the change
+    // may have come after its entry was read, so the listing answers this lookup
+    // only and is not kept.
+    if (reportsRead != reportsBefore)
+        return listing;
     if (cache.size() >= kMaxCachedFolders)
         ClearCache();
     if (listing->wd >= 0)
@@ -445,6 +487,7 @@ void CPathNamespace::Impl::CloseWatches() const
 void CPathNamespace::Impl::ClearCache() const
 {
     Changed();
+    ++reportsRead;
     CloseWatches();
     cache.clear();
     misses.clear();
@@ -492,6 +535,7 @@ void CPathNamespace::Impl::Drain() const
         for (ssize_t off = 0; off < n;) {
             const auto* ev = reinterpret_cast<const inotify_event*>(buf + off);
             off += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+            ++reportsRead;
             if (ev->mask & IN_Q_OVERFLOW) {
                 ClearCache();
                 return;
@@ -1045,6 +1089,7 @@ std::wstring CPathNamespace::FromHost(const std::string& hostPath) const
 bool CPathNamespace::Resolve(const std::wstring& winPath, std::string& hostPath) const
 {
     std::unique_lock<std::mutex> lock(m_impl->mutex);
+    const CFileSystemCalls calls(lock);
     CParsedPath p(SpareComps());
     if (!m_impl->Parse(winPath, p))
         return false;
@@ -1053,7 +1098,8 @@ bool CPathNamespace::Resolve(const std::wstring& winPath, std::string& hostPath)
 
 int CPathNamespace::LookUpKnown(const std::wstring& winPath, bool& isDir) const
 {
-    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    std::unique_lock<std::mutex> lock(m_impl->mutex);
+    const CFileSystemCalls calls(lock);
     Impl& im = *m_impl;
     if (im.inotifyFd >= 0)
         im.Drain();
@@ -1162,6 +1208,7 @@ bool CPathNamespace::Translate(const std::wstring& winPath, std::string& hostPat
 bool CPathNamespace::ResolveForCreate(const std::wstring& winPath, std::string& hostPath) const
 {
     std::unique_lock<std::mutex> lock(m_impl->mutex);
+    const CFileSystemCalls calls(lock);
     CParsedPath p(SpareComps());
     if (!m_impl->Parse(winPath, p) || p.comps.empty())
         return false;
@@ -1197,6 +1244,7 @@ void CPathNamespace::InvalidateHostFolder(const std::string& hostDir) const
     m_impl->cache.erase(hostDir);
     m_impl->cache.erase(NormalizeHostDir(hostDir));
     m_impl->Changed();
+    ++m_impl->reportsRead;
 }
 
 bool CPathNamespace::IsRootPath(const std::wstring& winPath) const
@@ -1209,6 +1257,7 @@ bool CPathNamespace::IsRootPath(const std::wstring& winPath) const
 bool CPathNamespace::Canonicalize(const std::wstring& winPath, std::wstring& canonical) const
 {
     std::unique_lock<std::mutex> lock(m_impl->mutex);
+    const CFileSystemCalls calls(lock);
     CParsedPath p(SpareComps());
     if (!m_impl->Parse(winPath, p))
         return false;
