@@ -329,6 +329,19 @@ void CProcessRun::RunOverFiles(CFileList& list, unsigned flags, const std::vecto
     }
 }
 
+// Before file `i`: the host's messages (a stop among them), then the progress; false
+// when the run was stopped.
+bool CProcessRun::BeforeFile(CFilesPass& pass, long i)
+{
+    PumpMessages();
+    if (m_bIdle) {
+        m_bStopped = true;
+        return false;
+    }
+    ShowProgress(pass, i);
+    return true;
+}
+
 // The label above the list and the progress window, before file `i` is reported.
 void CProcessRun::ShowProgress(CFilesPass& pass, long i)
 {
@@ -360,12 +373,8 @@ void CProcessRun::ProcessSerially(CFilesPass& pass)
     CFileWork work(settings);
     CFileOutcome outcome;
     for (long i = 0; i < pass.count; ++i) {
-        PumpMessages();
-        if (m_bIdle) {
-            m_bStopped = true;
+        if (!BeforeFile(pass, i))
             break;
-        }
-        ShowProgress(pass, i);
         pass.list.NextName(m_strCurrentFile, outcome.m_bListedRegular);
         ShowFile(i);
 
@@ -429,12 +438,8 @@ void CProcessRun::ProcessInParallel(CFilesPass& pass, const CReadAhead::CPlan& p
     // Short enough that a stop is seen within a few tens of milliseconds.
     constexpr std::chrono::milliseconds kWait(20);
     for (long i = 0; i < pass.count; ++i) {
-        PumpMessages();
-        if (m_bIdle) {
-            m_bStopped = true;
+        if (!BeforeFile(pass, i))
             break;
-        }
-        ShowProgress(pass, i);
         CFileOutcome* outcome = readAhead.Next(kWait);
         while (!outcome && !readAhead.Done()) {
             PumpMessages();

@@ -76,6 +76,7 @@ private:
                       const std::vector<std::wstring>* replaceList);
     void ProcessSerially(CFilesPass& pass);
     void ProcessInParallel(CFilesPass& pass, const CReadAhead::CPlan& plan);
+    bool BeforeFile(CFilesPass& pass, long i);
     void ShowProgress(CFilesPass& pass, long i);
     void ShowFile(long i);
     void ReportFile(CFilesPass& pass, const CFileOutcome& outcome);
