@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/messages.h"
 #include "linkfixture.h"
 #include "results/resultslist.h"
 #include "run/processrun.h"
@@ -199,6 +202,29 @@ TEST_F(ParallelRunTest, CheckAndSearchReportTheSameBytesWithAnyNumberOfWorkers)
         for (int jobs : kJobs)
             ExpectSame(serial, Run(jobs, c.start), jobs);
     }
+}
+
+// A translation hook belongs to the thread that installed it (the toolkit's catalogs
+// are not made for others): workers take their texts from the run's snapshot, and the
+// report is translated all the same.
+TEST_F(ParallelRunTest, WorkersNeverCallTheTranslator)
+{
+    BuildTree(false);
+    const std::thread::id own = std::this_thread::get_id();
+    std::atomic<int> elsewhere{0};
+    SetMessageTranslator([own, &elsewhere](unsigned id, const std::wstring& text) {
+        if (std::this_thread::get_id() != own)
+            ++elsewhere;
+        return id == 2219 ? std::wstring(L"\n[translated] target missing: ") : text;
+    });
+    const CRunRecord serial = Run(1, kCheck);
+    const CRunRecord parallel = Run(4, kCheck);
+    SetMessageTranslator({});
+    ExpectSame(serial, parallel, 4);
+    EXPECT_EQ(elsewhere.load(), 0);
+    EXPECT_TRUE(std::any_of(parallel.lines.begin(), parallel.lines.end(), [](const std::wstring& line) {
+        return line.rfind(L"[translated] ", 0) == 0;
+    }));
 }
 
 // Files that change between the walk and their work: removed, replaced by a folder
