@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the unit and GUI suites (with AddressSanitizer
-# and UndefinedBehaviorSanitizer), then a short bounded fuzz run.
+# and UndefinedBehaviorSanitizer), the tests of parallel work under ThreadSanitizer,
+# then a short bounded fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -24,4 +25,10 @@ else
 fi
 "${fresh_boot[@]}" xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   ctest --test-dir build/test --output-on-failure -j"$jobs"
+# The tests that run work on several threads, again under ThreadSanitizer.  It cannot
+# share a build with AddressSanitizer, so it has a build of its own, of only the
+# target those tests are in.
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DQV_TSAN=ON -DQV_WERROR=ON -DQV_BUILD_GUI=OFF >/dev/null
+cmake --build build/tsan -j"$jobs" --target qv_core_tests
+scripts/tsan-tests.sh build/tsan
 scripts/fuzz.sh "${QV_FUZZ_SECONDS:-20}"

@@ -1,15 +1,19 @@
-// A Check over a tree of shortcuts, against a floor measured in the same run: walking
-// the same tree and reading the same bytes.  Prints the ratio, files per second and
-// the process's peak memory.  Two trees: "real", copies of the real-world samples in
-// ../shared/corpus (what real systems wrote: unmapped drives, profile folders,
+// A Check over a tree of shortcuts, against floors measured in the same run: walking
+// the same tree and reading the same bytes, with one thread and with several.  Prints
+// each time, its ratio to the serial floor and to the fastest floor, files per second
+// and the process's peak memory.  Two trees: "real", copies of the real-world samples
+// in ../shared/corpus (what real systems wrote: unmapped drives, profile folders,
 // unknown servers), checked with the default drive table; and "ours", links written
 // by our own codec onto a mapped drive.
 //
-//   check_bench [--cold] [--real|--ours] [--passes P] [N ...]
-//                                   (default: both trees, 20000 100000, 5 passes)
+//   check_bench [--cold] [--real|--ours] [--passes P] [--jobs J,J..] [--floor-threads T,T..] [N ...]
+//                 (default: both trees, 20000 100000, 5 passes, jobs 1,0, floor threads 1,8)
 //
+// --jobs: the Check's worker counts, one row each (1: file after file; 0: adaptive).
+// --floor-threads: the floors' reader counts (the walk lists, T threads read).
 // --cold drops the page cache before every timed pass (needs root); without it the
-// tree is read once first and every pass finds it cached.
+// tree is read once first and every pass finds it cached.  Peak memory is the whole
+// process's: to compare the memory of two job counts, run one invocation each.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,12 +21,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run/processrun.h"
@@ -67,6 +74,60 @@ long long Floor(const std::string& dir, long long& files)
     return bytes;
 }
 
+// The same walk listing every file first, then `threads` threads reading them: how
+// fast the machine itself can read the tree with that many readers at once.
+long long ParallelFloor(const std::string& root, int threads, long long& files)
+{
+    std::vector<std::string> paths;
+    std::vector<std::string> pending = {root};
+    while (!pending.empty()) {
+        const std::string dir = pending.back();
+        pending.pop_back();
+        DIR* d = opendir(dir.c_str());
+        if (!d)
+            continue;
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name == "." || name == "..")
+                continue;
+            (e->d_type == DT_DIR ? pending : paths).push_back(dir + "/" + name);
+        }
+        closedir(d);
+    }
+    std::atomic<std::size_t> next{0};
+    std::atomic<long long> bytes{0};
+    auto reader = [&] {
+        char buf[65536];
+        long long mine = 0;
+        for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
+            int fd = open(paths[i].c_str(), O_RDONLY);
+            if (fd < 0)
+                continue;
+            ssize_t n;
+            while ((n = read(fd, buf, sizeof buf)) > 0)
+                mine += n;
+            close(fd);
+        }
+        bytes += mine;
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back(reader);
+    for (std::thread& t : pool)
+        t.join();
+    files += static_cast<long long>(paths.size());
+    return bytes;
+}
+
+std::vector<int> ParseList(const std::string& text)
+{
+    std::vector<int> out;
+    std::stringstream in(text);
+    for (std::string item; std::getline(in, item, ',');)
+        out.push_back(std::atoi(item.c_str()));
+    return out;
+}
+
 struct CResult {
     double seconds = 1e100;
     double user = 0, sys = 0;  // CPU seconds of the process during the run
@@ -89,11 +150,14 @@ void Measure(CResult& r, F body)
     r.sys = CpuSeconds(after.ru_stime) - CpuSeconds(before.ru_stime);
 }
 
-CResult TimeFloor(const std::string& root)
+CResult TimeFloor(const std::string& root, int threads = 1)
 {
     CResult r;
     long long files = 0;
-    Measure(r, [&] { benchmark::DoNotOptimize(Floor(root + "/links", files)); });
+    if (threads <= 1)
+        Measure(r, [&] { benchmark::DoNotOptimize(Floor(root + "/links", files)); });
+    else
+        Measure(r, [&] { benchmark::DoNotOptimize(ParallelFloor(root + "/links", threads, files)); });
     r.files = files;
     return r;
 }
@@ -108,12 +172,13 @@ bool DropCaches()
     return std::fclose(f) == 0 && ok;
 }
 
-CResult TimeCheck(const std::wstring& path)
+CResult TimeCheck(const std::wstring& path, int jobs)
 {
     CResult r;
     CBenchHost host;
     CSearchListModel results;
     CProcessRun run(host, results);
+    run.m_nJobs = jobs;
     run.m_process.m_strPath = path;
     run.m_process.m_bSubdirs = 1;
     Measure(r, [&] { run.ProcessFiles(PF_CHECK, nullptr, nullptr); });
@@ -131,10 +196,16 @@ int main(int argc, char** argv)
     // meet a neighbour's burst, and more passes give both sides the same chance of a
     // quiet one.
     int passes = 5;
+    std::vector<int> jobs = {1, 0};
+    std::vector<int> floorThreads = {1, 8};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--passes" && i + 1 < argc)
             passes = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--jobs" && i + 1 < argc)
+            jobs = ParseList(argv[++i]);
+        else if (a == "--floor-threads" && i + 1 < argc)
+            floorThreads = ParseList(argv[++i]);
         else if (a == "--cold")
             cold = true;
         else if (a == "--real")
@@ -150,11 +221,14 @@ int main(int argc, char** argv)
         std::printf("cannot drop the page cache here (not root?): measuring warm\n");
         cold = false;
     }
+    // The serial floor is what every ratio is taken against: it is always measured.
+    if (std::find(floorThreads.begin(), floorThreads.end(), 1) == floorThreads.end())
+        floorThreads.insert(floorThreads.begin(), 1);
     const char* corpus = std::getenv("QV_CORPUS");
     const std::string corpusDir = corpus ? corpus : "../shared/corpus";
 
-    std::printf("%-5s %-8s %10s %10s %7s %12s %8s   %s\n", "tree", "links", "floor s", "check s", "ratio", "files/s",
-                "lines", "(user+sys CPU s: floor / check)");
+    std::printf("%-5s %-8s %-16s %9s %8s %8s %11s %8s   %s\n", "tree", "links", "what", "seconds", "/serial",
+                "/best", "files/s", "lines", "user+sys CPU s");
     for (int n : sizes) {
         for (int kind = 0; kind < 2; ++kind) {
             if ((kind == 0 && !real) || (kind == 1 && !ours))
@@ -185,27 +259,44 @@ int main(int argc, char** argv)
                 }
                 path = L"B:\\links\\";
             }
-            // Best of `passes` of each, alternating so neither profits from the other's
+            // Best of `passes` of each, alternating so none profits from the others'
             // order; warm: the tree is read once first.
             if (!cold)
                 TimeFloor(root);
-            CResult floor, check;
+            std::vector<CResult> floors(floorThreads.size()), checks(jobs.size());
             for (int k = 0; k < passes; ++k) {
-                if (cold)
-                    DropCaches();
-                CResult f = TimeFloor(root);
-                if (f.seconds < floor.seconds)
-                    floor = f;
-                if (cold)
-                    DropCaches();
-                CResult c = TimeCheck(path);
-                if (c.seconds < check.seconds)
-                    check = c;
+                for (std::size_t f = 0; f < floorThreads.size(); ++f) {
+                    if (cold)
+                        DropCaches();
+                    CResult r = TimeFloor(root, floorThreads[f]);
+                    if (r.seconds < floors[f].seconds)
+                        floors[f] = r;
+                }
+                for (std::size_t j = 0; j < jobs.size(); ++j) {
+                    if (cold)
+                        DropCaches();
+                    CResult r = TimeCheck(path, jobs[j]);
+                    if (r.seconds < checks[j].seconds)
+                        checks[j] = r;
+                }
             }
-            std::printf("%-5s %-8d %10.3f %10.3f %7.2f %12.0f %8ld   %.3f+%.3f / %.3f+%.3f%s\n",
-                        kind == 0 ? "real" : "ours", n, floor.seconds, check.seconds, check.seconds / floor.seconds,
-                        static_cast<double>(floor.files) / check.seconds, check.lines, floor.user, floor.sys,
-                        check.user, check.sys, cold ? "  cold" : "");
+            const std::size_t serialIndex =
+                std::find(floorThreads.begin(), floorThreads.end(), 1) - floorThreads.begin();
+            const double serial = floors[serialIndex].seconds;
+            double best = serial;
+            for (const CResult& f : floors)
+                best = std::min(best, f.seconds);
+            const long long files = floors[serialIndex].files;
+            auto row = [&](const std::string& what, const CResult& r) {
+                std::printf("%-5s %-8d %-16s %9.3f %8.2f %8.2f %11.0f %8ld   %.3f+%.3f%s\n",
+                            kind == 0 ? "real" : "ours", n, what.c_str(), r.seconds, r.seconds / serial,
+                            r.seconds / best, static_cast<double>(files) / r.seconds, r.lines, r.user, r.sys,
+                            cold ? "  cold" : "");
+            };
+            for (std::size_t f = 0; f < floorThreads.size(); ++f)
+                row("floor " + std::to_string(floorThreads[f]) + " thr", floors[f]);
+            for (std::size_t j = 0; j < jobs.size(); ++j)
+                row(jobs[j] == 0 ? std::string("check adaptive") : "check jobs " + std::to_string(jobs[j]), checks[j]);
             std::fflush(stdout);
         }
     }

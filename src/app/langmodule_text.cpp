@@ -1,29 +1,48 @@
 #include "app/langmodule_text.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "platform/wstrings.h"
 
 namespace {
 
-std::function<std::string(const std::string&)>& Translator()
+// A run's workers translate too (a file's error reasons): the translator is asked by one
+// thread at a time, and each text only once, since the catalog does not change while
+// the program runs.
+struct CTextTranslation {
+    std::mutex lock;
+    std::function<std::string(const std::string&)> translator;
+    std::unordered_map<std::string, std::string> done;
+};
+
+CTextTranslation& Translation()
 {
-    static std::function<std::string(const std::string&)> translator;
-    return translator;
+    static CTextTranslation translation;
+    return translation;
 }
 
 } // namespace
 
 std::string TrText(const char* text)
 {
-    if (!Translator() || !*text)
+    if (!*text)
         return text;
-    return Translator()(text);
+    CTextTranslation& translation = Translation();
+    const std::lock_guard<std::mutex> hold(translation.lock);
+    if (!translation.translator)
+        return text;
+    const auto [at, added] = translation.done.try_emplace(text);
+    if (added)
+        at->second = translation.translator(at->first);
+    return at->second;
 }
 
 std::wstring TrText(const wchar_t* text)
 {
-    if (!Translator() || !*text)
+    if (!*text)
         return text;
-    return Utf8ToWide(Translator()(WideToUtf8(text)));
+    return Utf8ToWide(TrText(WideToUtf8(text).c_str()));
 }
 
 std::string TrFormat(const char* text, const std::string& a, const std::string& b, const std::string& c)
@@ -50,5 +69,8 @@ std::wstring TrFormat(const char* text, const std::wstring& a, const std::wstrin
 
 void SetTextTranslator(std::function<std::string(const std::string&)> translator)
 {
-    Translator() = std::move(translator);
+    CTextTranslation& translation = Translation();
+    const std::lock_guard<std::mutex> hold(translation.lock);
+    translation.translator = std::move(translator);
+    translation.done.clear();
 }

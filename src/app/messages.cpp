@@ -1,5 +1,6 @@
 #include "app/messages.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <unordered_map>
 #include <vector>
@@ -36,7 +37,33 @@ std::wstring Format(const std::wstring& format, Args... args)
     }
 }
 
+thread_local const CMessageSnapshot* t_snapshot = nullptr;
+
 } // namespace
+
+CMessageSnapshot::CMessageSnapshot()
+{
+    m_texts.reserve(Table().size());
+    for (const auto& [id, text] : Table())
+        m_texts.emplace_back(id, LoadMessage(id));
+    std::sort(m_texts.begin(), m_texts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+const std::wstring* CMessageSnapshot::Find(unsigned id) const
+{
+    auto it = std::lower_bound(m_texts.begin(), m_texts.end(), id,
+                               [](const auto& entry, unsigned key) { return entry.first < key; });
+    return it != m_texts.end() && it->first == id ? &it->second : nullptr;
+}
+
+CMessageSnapshotUse::CMessageSnapshotUse(const CMessageSnapshot* snapshot) : m_previous(t_snapshot)
+{
+    t_snapshot = snapshot;
+}
+
+CMessageSnapshotUse::~CMessageSnapshotUse() { t_snapshot = m_previous; }
+
+bool HasMessageTranslator() { return static_cast<bool>(Translator()); }
 
 std::wstring DefaultMessage(unsigned id)
 {
@@ -46,6 +73,10 @@ std::wstring DefaultMessage(unsigned id)
 
 std::wstring LoadMessage(unsigned id)
 {
+    if (t_snapshot) {
+        const std::wstring* text = t_snapshot->Find(id);
+        return text ? *text : std::wstring();
+    }
     std::wstring text = DefaultMessage(id);
     if (Translator())
         return Translator()(id, text);
@@ -54,6 +85,11 @@ std::wstring LoadMessage(unsigned id)
 
 void AppendMessage(std::wstring& out, unsigned id)
 {
+    if (t_snapshot) {
+        if (const std::wstring* text = t_snapshot->Find(id))
+            out += *text;
+        return;
+    }
     if (Translator()) {
         out += LoadMessage(id);
         return;

@@ -53,6 +53,10 @@ Runner options:
                             (--format=text, the report's lines, is the default)
   --quiet                   no progress line, and no "Processing file" lines for files
                             without findings
+  --jobs N                  threads that read and check shortcuts in a Check or a
+                            Search (1 to 64; 1: one file after the other); the report
+                            is the same whatever N.  Default: the profile value "Jobs"
+                            in [Settings], else as many as the files keep busy
   --version                 the program's version and the libraries it was built with
   --                        end of runner options (what follows is the program's)
   --help                    this text
@@ -74,6 +78,24 @@ could not be searched, an output file that could not be written).  --undo: 0 eve
 file restored (or already as before), 1 files were skipped, 2 no such run or a file
 could not be written.
 )");
+
+namespace {
+
+// 1 to 64 written in decimal digits only; 0 for anything else.
+int ParseJobs(const std::string& text)
+{
+    if (text.empty() || text.size() > 2)
+        return 0;
+    int n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n <= 64 ? n : 0;
+}
+
+} // namespace
 
 CCliArgs ParseCliArgs(int argc, char** argv)
 {
@@ -154,6 +176,20 @@ CCliArgs ParseCliArgs(int argc, char** argv)
             }
             if (r.profile.empty()) {
                 r.error = TrText("--profile needs a file name");
+                return r;
+            }
+        } else if (a == "--jobs" || a.rfind("--jobs=", 0) == 0) {
+            std::string value;
+            if (a == "--jobs") {
+                if (!needValue("--jobs"))
+                    return r;
+                value = argv[++i];
+            } else {
+                value = a.substr(7);
+            }
+            r.jobs = ParseJobs(value);
+            if (r.jobs < 1) {
+                r.error = TrFormat("--jobs wants a number of threads from 1 to 64, not \"%1\"", value);
                 return r;
             }
         } else if (a == "--map") {

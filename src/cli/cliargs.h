@@ -19,6 +19,7 @@ struct CCliArgs {
     bool listRuns = false;                                 // --list-runs
     bool force = false;                                    // --force (with --undo)
     std::string profile;                                   // --profile FILE
+    int jobs = -1;                                         // --jobs N (1..64); -1: not given
     std::vector<std::pair<std::wstring, std::string>> maps;  // --map X:=DIR / --map \\s\sh=DIR
     std::vector<std::wstring> files;                       // --info FILE...
     std::wstring commandLine;                              // the program's command line

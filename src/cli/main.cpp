@@ -150,6 +150,7 @@ int main(int argc, char** argv)
             results.SetProgressLine(progress.get());
 
         CProcessRun run(host, results);
+        run.m_nJobs = args.jobs;
         run.m_process.LoadProfile();
         run.m_strIgnoreList = profile.GetString(L"Options", L"Ignore List", L"");
         if (!run.ApplyCommandLine(args.commandLine)) {

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <deque>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -133,16 +135,22 @@ std::optional<std::wstring> StandardVariable(const std::wstring& upper)
 }
 
 // The run-scoped memory of looked-up values (see CEnvironmentCache); empty optional:
-// the name is not defined.
+// the name is not defined.  Each thread keeps its own (a run's workers expand the
+// same few names, and a lock on every expansion would cost more than working a name
+// out once per thread); an override set on any thread makes every thread forget.
+std::atomic<unsigned> g_overridesGeneration{0};
+
 struct CRunCache {
     int depth = 0;
+    unsigned generation = 0;  // of the overrides the values were worked out under
     // A run meets a handful of names: a short list compared without regard to case
-    // costs less than building an upper-cased key for every lookup.
+    // costs less than building an upper-cased key for every lookup.  A deque, so that
+    // a value handed out stays where it is while later names are added.
     struct CEntry {
         std::wstring name;
         std::optional<std::wstring> value;
     };
-    std::vector<CEntry> values;
+    std::deque<CEntry> values;
     // Whole texts already expanded during the run (icon files and targets repeat from
     // shortcut to shortcut): the expansion and whether it succeeded and changed the
     // text.  Bounded; forgotten with the values.
@@ -172,7 +180,12 @@ struct CRunCache {
 
 CRunCache& RunCache()
 {
-    static CRunCache cache;
+    thread_local CRunCache cache;
+    const unsigned now = g_overridesGeneration.load(std::memory_order_acquire);
+    if (cache.generation != now) {
+        cache.Forget();
+        cache.generation = now;
+    }
     return cache;
 }
 
@@ -257,17 +270,17 @@ CEnvironmentCache::~CEnvironmentCache()
 
 void SetEnvironmentOverride(const std::wstring& name, const std::wstring& value)
 {
-    RunCache().Forget();
     if (value.empty())
         Overrides().erase(UpperCase(name));
     else
         Overrides()[UpperCase(name)] = value;
+    g_overridesGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void ClearEnvironmentOverrides()
 {
-    RunCache().Forget();
     Overrides().clear();
+    g_overridesGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 namespace {

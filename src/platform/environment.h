@@ -22,7 +22,9 @@ bool ExpandEnvironmentRefs(std::wstring& text);
 // folders do not change under it, and working out a standard variable means turning
 // host folders into Windows paths (a realpath per folder) for every shortcut that
 // names %SystemRoot% or %USERPROFILE%.  Nested scopes share the outermost one's
-// memory; an override set meanwhile forgets it.
+// memory; an override set meanwhile forgets it.  The memory is the thread's own:
+// every thread that works for a run holds a scope of its own.  Overrides are set
+// while no run works (tests set them between runs).
 class CEnvironmentCache {
 public:
     CEnvironmentCache();

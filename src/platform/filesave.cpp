@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "platform/fileidentity.h"
 #include "platform/filelock.h"
@@ -58,7 +61,20 @@ bool WriteAllAt(int fd, const std::uint8_t* data, std::size_t size)
 // The permission bits a file created here gets, as open(2) would give it.
 mode_t NewFileMode()
 {
+    // The mask is read where the kernel shows it: setting it to learn it would, for a
+    // moment, give files other threads create meanwhile the wrong permission.  Only a
+    // kernel that shows none (before Linux 4.7) takes the old way, once.
     static const mode_t mode = [] {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("Umask:", 0) == 0) {
+                char* end = nullptr;
+                const unsigned long mask = std::strtoul(line.c_str() + 6, &end, 8);
+                if (end != line.c_str() + 6)
+                    return static_cast<mode_t>(0666 & ~mask);
+            }
+        }
         const mode_t mask = umask(0);
         umask(mask);
         return static_cast<mode_t>(0666 & ~mask);

@@ -44,7 +44,8 @@ ESaveTemp Kind(std::basic_string_view<Char> name)
 
 std::string RandomName()
 {
-    static std::mt19937_64 rng{std::random_device{}()};
+    // Each thread draws from its own generator: saves may run beside a run's workers.
+    thread_local std::mt19937_64 rng{std::random_device{}()};
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string s = ".qv-";
     for (std::size_t i = 0; i < kSuffix; ++i)

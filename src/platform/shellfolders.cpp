@@ -1,7 +1,6 @@
 #include "platform/shellfolders.h"
 
 #include <dirent.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <fstream>
 #include <initializer_list>
 
+#include "platform/userentry.h"
 #include "platform/winereg.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
@@ -109,8 +109,8 @@ std::string HostHomeDir()
 {
     if (const char* h = std::getenv("HOME"); h && *h == '/')
         return h;
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
-        return pw->pw_dir;
+    if (std::string home = OwnPasswdHome(); !home.empty())
+        return home;
     return "/";
 }
 
@@ -119,8 +119,8 @@ std::wstring CurrentUserName()
     for (const char* var : {"USER", "LOGNAME"})
         if (const char* v = std::getenv(var); v && *v)
             return Utf8ToWide(v);
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name)
-        return Utf8ToWide(pw->pw_name);
+    if (std::string name = OwnPasswdName(); !name.empty())
+        return Utf8ToWide(name);
     return L"user";
 }
 

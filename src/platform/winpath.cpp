@@ -1,7 +1,6 @@
 #include "platform/winpath.h"
 
 #include <dirent.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/inotify.h>
 #include <sys/statfs.h>
@@ -24,6 +23,7 @@
 
 #include "platform/mountinfo.h"
 #include "platform/profile.h"
+#include "platform/userentry.h"
 #include "platform/wstrings.h"
 
 namespace {
@@ -120,8 +120,8 @@ std::string HomeDir()
 {
     if (const char* h = std::getenv("HOME"); h && *h)
         return h;
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
-        return pw->pw_dir;
+    if (std::string home = OwnPasswdHome(); !home.empty())
+        return home;
     return "/";
 }
 
@@ -210,6 +210,43 @@ bool IsNonFixedFs(long type)
     }
 }
 
+// The namespace's lock as the calling thread holds it, while a lookup that may let it
+// go around the file system's calls is under way (null otherwise).
+thread_local std::unique_lock<std::mutex>* t_heldLock = nullptr;
+
+class CFileSystemCalls {
+public:
+    explicit CFileSystemCalls(std::unique_lock<std::mutex>& lock) { t_heldLock = &lock; }
+    ~CFileSystemCalls() { t_heldLock = nullptr; }
+    CFileSystemCalls(const CFileSystemCalls&) = delete;
+    CFileSystemCalls& operator=(const CFileSystemCalls&) = delete;
+};
+
+// The entries of the folder `dir` into `listing`; false when it cannot be listed.
+bool ReadEntries(const std::string& dir, CListing& listing)
+{
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return false;
+    while (dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        std::string name = e->d_name;
+        listing.upper.emplace(UpperCase(Utf8ToWide(name)), name);  // first spelling wins
+        listing.names.emplace(std::move(name), e->d_type);
+    }
+    closedir(d);
+    return true;
+}
+
+// Scratch space of the lookups, one per thread: a run's workers look paths up at the
+// same time, and the lock is let go around the file system's calls.
+std::vector<std::wstring_view>& SpareComps()
+{
+    thread_local std::vector<std::wstring_view> spare;
+    return spare;
+}
+
 } // namespace
 
 struct CPathNamespace::Impl {
@@ -237,6 +274,9 @@ struct CPathNamespace::Impl {
     mutable std::uint64_t answersGeneration = 0;
     mutable std::unordered_map<std::wstring, signed char, CTextHash, std::equal_to<>> answers;  // path -> 0, or 1 + d_type
     void Changed() const { ++generation; }
+    // Counts the change reports read and the listings dropped wholesale: a folder read
+    // while it moved may have missed the change.
+    mutable std::uint64_t reportsRead = 0;
 
     ~Impl() { CloseWatches(); }
     void CloseWatches() const;
@@ -261,14 +301,13 @@ struct CPathNamespace::Impl {
     // The host folder of the path's root, or null when its drive or share is unmapped.
     const std::string* RootOf(const CParsedPath& p) const;
 
-    // Scratch space of the lookups, which all run under the mutex.
-    mutable std::vector<std::wstring_view> spareComps;
-    mutable std::string scratchHost, scratchName;
     std::shared_ptr<CListing> GetListing(const std::string& dir, bool validate = true) const;
     std::optional<std::string> FindEntry(const std::string& dir, const std::wstring& name, bool validate) const;
     std::optional<std::string> LookUp(const std::string& dir, const std::wstring& name, bool validate) const;
-    bool Walk(const CParsedPath& p, std::size_t count, std::string& host,
-              std::vector<std::wstring>* spelled) const;
+    // Called with `lock` held; lets it go for the file system's look at a path spelled
+    // as on disk, the common case, so that other threads' lookups need not wait for it.
+    bool Walk(const CParsedPath& p, std::size_t count, std::string& host, std::vector<std::wstring>* spelled,
+              std::unique_lock<std::mutex>& lock) const;
     std::wstring FromHostLocked(const std::string& hostPath) const;
 };
 
@@ -380,8 +419,16 @@ std::shared_ptr<CListing> CPathNamespace::Impl::GetListing(const std::string& di
         if (it != cache.end())
             return it->second;
     }
+    // A lookup that registered its lock (CFileSystemCalls) lets it go while the file
+    // system is asked: other threads' lookups answer from memory meanwhile.
+    std::unique_lock<std::mutex>* const held = t_heldLock;
     struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (held)
+        held->unlock();
+    const int statted = stat(dir.c_str(), &st);
+    if (held)
+        held->lock();
+    if (statted != 0 || !S_ISDIR(st.st_mode)) {
         if (cache.erase(dir))
             Changed();
         return nullptr;
@@ -391,12 +438,6 @@ std::shared_ptr<CListing> CPathNamespace::Impl::GetListing(const std::string& di
         const CListing& l = *it->second;
         if (!l.racy && l.dev == st.st_dev && l.ino == st.st_ino && SameTime(l.mtime, st.st_mtim))
             return it->second;
-    }
-    DIR* d = opendir(dir.c_str());
-    if (!d) {
-        if (cache.erase(dir))
-            Changed();
-        return nullptr;
     }
     auto listing = std::make_shared<CListing>();
     // The watch is set before the folder is read, so no change can slip between.
@@ -409,14 +450,22 @@ std::shared_ptr<CListing> CPathNamespace::Impl::GetListing(const std::string& di
     // Folder times may be as coarse as two seconds: a listing taken that soon after a
     // change cannot be trusted to notice the next one, so it is read again next time.
     listing->racy = now.tv_sec - st.st_mtim.tv_sec <= 2;
-    while (dirent* e = readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-            continue;
-        std::string name = e->d_name;
-        listing->upper.emplace(UpperCase(Utf8ToWide(name)), name);  // first spelling wins
-        listing->names.emplace(std::move(name), e->d_type);
+    const std::uint64_t reportsBefore = reportsRead;
+    if (held)
+        held->unlock();
+    const bool read = ReadEntries(dir, *listing);
+    if (held)
+        held->lock();
+    if (!read) {
+        if (cache.erase(dir))
+            Changed();
+        return nullptr;
     }
-    closedir(d);
+    // Another thread read change reports while this one read the folder: the change
+    // may have come after its entry was read, so the listing answers this lookup
+    // only and is not kept.
+    if (reportsRead != reportsBefore)
+        return listing;
     if (cache.size() >= kMaxCachedFolders)
         ClearCache();
     if (listing->wd >= 0)
@@ -438,6 +487,7 @@ void CPathNamespace::Impl::CloseWatches() const
 void CPathNamespace::Impl::ClearCache() const
 {
     Changed();
+    ++reportsRead;
     CloseWatches();
     cache.clear();
     misses.clear();
@@ -485,6 +535,7 @@ void CPathNamespace::Impl::Drain() const
         for (ssize_t off = 0; off < n;) {
             const auto* ev = reinterpret_cast<const inotify_event*>(buf + off);
             off += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+            ++reportsRead;
             if (ev->mask & IN_Q_OVERFLOW) {
                 ClearCache();
                 return;
@@ -540,10 +591,10 @@ int CPathNamespace::Impl::LookUpListed(const CParsedPath& p, std::size_t count, 
     const std::string* root = RootOf(p);
     if (!root)
         return 0;
-    std::string& cur = scratchHost;
+    thread_local std::string cur;
     cur.assign(*root);
     std::vector<std::wstring> names;
-    std::string& exact = scratchName;
+    thread_local std::string exact;
     unsigned char kind = DT_DIR;
     for (std::size_t i = 0; i < count; ++i) {
         const CListing* listing = Trusted(cur);
@@ -631,7 +682,7 @@ std::optional<std::string> CPathNamespace::Impl::LookUp(const std::string& dir, 
 // Resolves the root and the first `count` components; `spelled` receives the names as
 // the file system spells them.
 bool CPathNamespace::Impl::Walk(const CParsedPath& p, std::size_t count, std::string& host,
-                                std::vector<std::wstring>* spelled) const
+                                std::vector<std::wstring>* spelled, std::unique_lock<std::mutex>& lock) const
 {
     std::string root;
     if (!RootHost(p, root))
@@ -654,7 +705,10 @@ bool CPathNamespace::Impl::Walk(const CParsedPath& p, std::size_t count, std::st
             joined += '/';
         AppendUtf8(joined, p.comps[i]);
     }
-    if (lstat(joined.c_str(), &st) == 0) {
+    lock.unlock();
+    const int looked = lstat(joined.c_str(), &st);
+    lock.lock();
+    if (looked == 0) {
         host = std::move(joined);
         if (spelled)
             spelled->assign(p.comps.begin(), p.comps.begin() + static_cast<std::ptrdiff_t>(count));
@@ -1034,16 +1088,18 @@ std::wstring CPathNamespace::FromHost(const std::string& hostPath) const
 
 bool CPathNamespace::Resolve(const std::wstring& winPath, std::string& hostPath) const
 {
-    std::lock_guard<std::mutex> lock(m_impl->mutex);
-    CParsedPath p(m_impl->spareComps);
+    std::unique_lock<std::mutex> lock(m_impl->mutex);
+    const CFileSystemCalls calls(lock);
+    CParsedPath p(SpareComps());
     if (!m_impl->Parse(winPath, p))
         return false;
-    return m_impl->Walk(p, p.comps.size(), hostPath, nullptr);
+    return m_impl->Walk(p, p.comps.size(), hostPath, nullptr, lock);
 }
 
 int CPathNamespace::LookUpKnown(const std::wstring& winPath, bool& isDir) const
 {
-    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    std::unique_lock<std::mutex> lock(m_impl->mutex);
+    const CFileSystemCalls calls(lock);
     Impl& im = *m_impl;
     if (im.inotifyFd >= 0)
         im.Drain();
@@ -1063,7 +1119,7 @@ int CPathNamespace::LookUpKnown(const std::wstring& winPath, bool& isDir) const
             return it->second == 0 ? 0 : 1;
         }
     }
-    CParsedPath p(im.spareComps);
+    CParsedPath p(SpareComps());
     if (!im.Parse(winPath, p) || p.comps.empty())
         return -1;
     unsigned char type = DT_UNKNOWN;
@@ -1135,7 +1191,7 @@ bool CPathNamespace::Translate(const std::wstring& winPath, std::string& hostPat
         if (TranslatePlainDrivePath(winPath, it->second, hostPath))
             return true;
     }
-    CParsedPath p(m_impl->spareComps);
+    CParsedPath p(SpareComps());
     std::string joined;
     if (!m_impl->Parse(winPath, p) || !m_impl->RootHost(p, joined))
         return false;
@@ -1151,12 +1207,13 @@ bool CPathNamespace::Translate(const std::wstring& winPath, std::string& hostPat
 
 bool CPathNamespace::ResolveForCreate(const std::wstring& winPath, std::string& hostPath) const
 {
-    std::lock_guard<std::mutex> lock(m_impl->mutex);
-    CParsedPath p(m_impl->spareComps);
+    std::unique_lock<std::mutex> lock(m_impl->mutex);
+    const CFileSystemCalls calls(lock);
+    CParsedPath p(SpareComps());
     if (!m_impl->Parse(winPath, p) || p.comps.empty())
         return false;
     std::string parent;
-    if (!m_impl->Walk(p, p.comps.size() - 1, parent, nullptr))
+    if (!m_impl->Walk(p, p.comps.size() - 1, parent, nullptr, lock))
         return false;
     struct stat st;
     if (stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
@@ -1187,24 +1244,26 @@ void CPathNamespace::InvalidateHostFolder(const std::string& hostDir) const
     m_impl->cache.erase(hostDir);
     m_impl->cache.erase(NormalizeHostDir(hostDir));
     m_impl->Changed();
+    ++m_impl->reportsRead;
 }
 
 bool CPathNamespace::IsRootPath(const std::wstring& winPath) const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
-    CParsedPath p(m_impl->spareComps);
+    CParsedPath p(SpareComps());
     return m_impl->Parse(winPath, p) && p.comps.empty();
 }
 
 bool CPathNamespace::Canonicalize(const std::wstring& winPath, std::wstring& canonical) const
 {
-    std::lock_guard<std::mutex> lock(m_impl->mutex);
-    CParsedPath p(m_impl->spareComps);
+    std::unique_lock<std::mutex> lock(m_impl->mutex);
+    const CFileSystemCalls calls(lock);
+    CParsedPath p(SpareComps());
     if (!m_impl->Parse(winPath, p))
         return false;
     std::string host;
     std::vector<std::wstring> spelled;
-    if (!m_impl->Walk(p, p.comps.size(), host, &spelled))
+    if (!m_impl->Walk(p, p.comps.size(), host, &spelled, lock))
         return false;
     if (p.isShare) {
         canonical = m_impl->shares.at(ShareKey(p.server, p.share)).name;

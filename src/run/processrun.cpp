@@ -8,6 +8,7 @@
 #include "app/pathnormalizer.h"
 #include "enum/filelist.h"
 #include "journal/runjournal.h"
+#include "mainwnd/selectioncmds.h"
 #include "platform/environment.h"
 #include "platform/winfile.h"
 #include "platform/winpath.h"
@@ -17,13 +18,14 @@
 #include "results/markup.h"
 #include "results/resultslist.h"
 #include "run/fileidset.h"
+#include "run/filework.h"
+#include "run/jobplan.h"
+#include "run/readahead.h"
+#include "run/runcontext.h"
 #include "run/runobserver.h"
-#include "shortcut/findingnotes.h"
 #include "shortcut/processflags.h"
 #include "shortcut/searchreplace.h"
-#include "shortcut/shortcut.h"
 #include "shortcut/splittext.h"
-#include "shortcut/tracking.h"
 
 CProcessRun::CProcessRun(IRunHost& host, CSearchListModel& results) : m_host(host), m_results(results) {}
 
@@ -119,17 +121,33 @@ std::vector<std::wstring> IgnoreListFor(const CProcessInfo& process, const std::
     return list;
 }
 
-bool IsInternetShortcut(const std::wstring& path)
-{
-    return !path.empty() && (path.back() == L'l' || path.back() == L'L');
-}
-
 // The label above the results list is read by a person: it changes when its
 // percentage does, and otherwise at most this often.  Formatting it for every file
 // would cost more than checking a small shortcut does.
 constexpr std::chrono::milliseconds kLabelInterval(40);
 
 } // namespace
+
+// The state of one pass over the files a walk listed.
+struct CProcessRun::CFilesPass {
+    CFilesPass(CFileList& files, CClipFile* out, unsigned runFlags, IRunObserver* follower)
+        : list(files), output(out), flags(runFlags), observer(follower)
+    {
+    }
+    CFileList& list;
+    CClipFile* output;
+    unsigned flags;
+    IRunObserver* observer;
+    CFileWorkSettings settings;
+    CFileIdSet seen;
+    long count = 0;
+    // The label above the list is read by a person: see kLabelInterval.
+    std::wstring progressFormat;
+    std::wstring fileLineHead;
+    long labelPercent = -1;
+    std::chrono::steady_clock::time_point labelTime;
+    std::wstring line;  // one buffer for every reported line
+};
 
 void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* findList,
                                const std::vector<std::wstring>* replaceList)
@@ -198,203 +216,7 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
     list.Build(m_process.m_strPath, m_process.m_strMask, m_process.m_bSubdirs, countText);
 
     if (!m_bIdle) {
-        std::unique_ptr<CClipFile> output;
-        if (!m_process.m_strOutputFile.empty()) {
-            try {
-                output = std::make_unique<CClipFile>(
-                    m_process.m_strOutputFile, m_process.m_bAppend, CClipFile::kRunOpenFlags,
-                    [&list](const std::wstring& file) { return list.Lists(file); });
-            } catch (const CFileException& error) {
-                // The run goes on without the file, but the user asked for it and is
-                // told so.
-                output.reset();
-                m_bOutputFailed = true;
-                // The clipboard and the printer are no files: "path not found" would
-                // only puzzle; say that the destination is not there.
-                const bool destination = ClipDestinationOf(m_process.m_strOutputFile) != EClipDestination::File;
-                m_host.ShowMessage(FormatMessageArgs(LoadMessage(3206), m_process.m_strOutputFile,
-                                                     destination ? LoadMessage(3209) : error.Reason()));
-            }
-        }
-        ResetConfirmState();
-        ReportUnsearched(list, output.get());
-        for (const std::wstring& temp : list.m_removedTemps) {
-            std::wstring removed = TrText(L"Removed the temporary file of an interrupted save : ") + (MARK_FILE + temp);
-            Report(output.get(), removed);
-        }
-
-        // Links are written only inside the folders the run was given, though symbolic
-        // links may lead the walk elsewhere; and a file the walk reached under several
-        // names (links, hard links) is processed under the first only, so a
-        // replacement is never made twice.
-        std::vector<std::string> roots;
-        for (const std::wstring& root : list.m_walkRoots) {
-            std::string host;
-            if (CPathNamespace::Get().Resolve(root, host))
-                roots.push_back(host);
-        }
-        const CWriteFence fence(roots);
-        CFileIdSet seen;
-        const CFolderHoldScope folders;
-
-        const std::vector<std::wstring> ignoreList = IgnoreListFor(m_process, m_strIgnoreList);
-        const long count = list.m_nFiles;
-        seen.Reserve(static_cast<std::size_t>(std::max(count, 0L)));
-        if (count > 0) {
-            if (m_pProgress)
-                m_pProgress->SetText(2305, count);
-            const std::wstring progressFormat = LoadMessage(2118);
-            const std::wstring fileLineHead = LoadMessage(2100) + MARK_FILE;
-            long labelPercent = -1;
-            std::chrono::steady_clock::time_point labelTime;
-            // One shell-link shortcut, its texts and one line buffer serve every file,
-            // so that their memory is taken once per run, not once per file.
-            CShortcut linkShortcut;
-            std::wstring result, line;
-            CFindingNotes notes;  // what each result line is about, for the observer
-            CFindingNotes* const noted = observer ? &notes : nullptr;
-            for (long i = 0; i < count; ++i) {
-                PumpMessages();
-                if (m_bIdle) {
-                    m_bStopped = true;
-                    break;
-                }
-                const long percent = i * 100 / count;
-                const auto now = std::chrono::steady_clock::now();
-                if (percent != labelPercent || now - labelTime >= kLabelInterval) {
-                    m_host.SetResultsLabel(FormatMessageText(progressFormat, count - i, percent));
-                    if (observer)
-                        observer->FilesDone(i, count);
-                    labelPercent = percent;
-                    labelTime = now;
-                }
-                bool listedRegular = false;
-                list.NextName(m_strCurrentFile, listedRegular);
-                if (m_pProgress) {
-                    m_pProgress->SetFileText(m_strCurrentFile);
-                    m_pProgress->SetPos(i);
-                }
-
-                // The look that tells the file's identity opens it, for the load to
-                // take over; whatever the load leaves is closed with this file.
-                struct CLookEnd {
-                    ~CLookEnd() { ForgetFileLook(); }
-                } lookEnd;
-                if (CFileId id; GetFileId(m_strCurrentFile, id, listedRegular) && !seen.Insert(id)) {
-                    ++m_nProcessed;  // processed already, under another name
-                    continue;
-                }
-
-                result.clear();
-                notes.Clear();
-                const bool isUrl = IsInternetShortcut(m_strCurrentFile);
-                bool handled = false;
-                if (!isUrl && (flags & (PF_MAKE_NONTRACKING | PF_MAKE_TRACKING))) {
-                    const bool nonTracking = (flags & PF_MAKE_NONTRACKING) != 0;
-                    int local = SetTracking(m_strCurrentFile, result, nonTracking, noted);
-                    if (local == -1)
-                        ++m_nNotSaved;
-                    if (local == 1) {
-                        if (m_process.m_bShowAll) {
-                            if (noted)
-                                noted->Add(result, 2233);
-                            result = LoadMessage(2233);
-                        }
-                    } else if (local == 2) {
-                        // Nothing was done: no line says it was.
-                        if (m_process.m_bShowAll) {
-                            if (noted)
-                                noted->Add(result, nonTracking ? 3248 : 3247);
-                            result = LoadMessage(nonTracking ? 3248 : 3247);
-                        }
-                    } else if (result.empty()) {
-                        // Noted by the switch when it made one; else the link was so already.
-                        if (noted && noted->Empty())
-                            noted->Add(result, nonTracking ? 2232 : 2231);
-                        result = LoadMessage(nonTracking ? 2232 : 2231);
-                        ++m_nChanged;
-                    }
-                    handled = true;
-                }
-                bool stopAfterThis = false;
-                if (!handled) {
-                    if (!isUrl && m_bIdle) {
-                        m_bStopped = true;
-                        break;
-                    }
-                    std::unique_ptr<CShortcut> urlShortcut;
-                    CShortcut* shortcut = &linkShortcut;
-                    if (isUrl) {
-                        urlShortcut = std::make_unique<CInternetShortcut>();
-                        shortcut = urlShortcut.get();
-                    } else {
-                        linkShortcut.Clear();  // as a new one
-                    }
-                    shortcut->m_ignoreList = ignoreList;
-                    shortcut->m_bPrompt = m_process.m_bPrompt;
-                    shortcut->m_nSearchFields = m_process.m_nSearchFields;
-                    shortcut->m_pNotes = noted;
-                    shortcut->Process(m_strCurrentFile, flags, result, &m_host, findList, replaceList);
-                    if (shortcut->m_bNotSaved)
-                        ++m_nNotSaved;
-                    if (shortcut->m_bChanged)
-                        ++m_nChanged;
-                    if (shortcut->m_nMissingNew > 0)
-                        ++m_nMissingNew;
-                    // The file the stop was answered in may have been changed before
-                    // it: its lines are reported all the same.
-                    stopAfterThis = g_bCancelRemaining != 0;
-                }
-                ++m_nProcessed;
-                // A save gives the file a new identity (a new inode, or a new change
-                // time when it is rewritten in place): its other names further on
-                // must find it seen all the same.
-                if (flags & (PF_REPLACE | PF_MAKE_NONTRACKING | PF_MAKE_TRACKING)) {
-                    ForgetFileLook();
-                    if (CFileId now; GetFileId(m_strCurrentFile, now))
-                        seen.Insert(now);
-                }
-
-                if (result.empty() && m_process.m_bShowAll) {
-                    const unsigned shown = (flags & (PF_REPLACE | PF_FIND)) ? 2102 : isUrl ? 2210 : 2211;
-                    if (noted)
-                        noted->Add(result, shown);
-                    result = LoadMessage(shown);
-                }
-                if (observer)
-                    observer->FileProcessed(m_strCurrentFile, isUrl, result, notes);
-                if (!result.empty()) {
-                    line.assign(fileLineHead).append(m_strCurrentFile);
-                    Report(output.get(), line);
-                    ++m_nReportedFiles;
-                    ForEachResultLine(result, [&](std::size_t start, std::size_t length) {
-                        line.assign(result, start, length);
-                        Report(output.get(), line);
-                    });
-                }
-                if (stopAfterThis) {
-                    m_bIdle = 1;
-                    m_bStopped = true;
-                    break;
-                }
-            }
-        }
-
-        if (observer)
-            observer->RunFinished(list.m_nFiles, list.m_nDirs, m_bStopped);
-        std::wstring summary = Summary(list, flags);
-        Report(output.get(), summary);
-
-        if (output) {
-            const CFileException* failure = output->WriteFailure();
-            if (failure) {
-                m_bOutputFailed = true;
-                m_host.ShowMessage(FormatMessageArgs(LoadMessage(3207), m_process.m_strOutputFile, failure->Reason()));
-            }
-            output.reset();
-            if (!m_pCmdLine && !failure)
-                m_host.ShowMessage(LoadMessage(2147));
-        }
+        RunOverFiles(list, flags, findList, replaceList);
     } else {
         // Stopped while the files were gathered: nothing was processed, and the list
         // says so rather than ending without a word.
@@ -420,6 +242,258 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
             m_host.PostCommand(ERunCommand::Close);
         m_pCmdLine.reset();
     }
+}
+
+std::unique_ptr<CClipFile> CProcessRun::OpenOutput(const CFileList& list)
+{
+    if (m_process.m_strOutputFile.empty())
+        return nullptr;
+    try {
+        return std::make_unique<CClipFile>(m_process.m_strOutputFile, m_process.m_bAppend, CClipFile::kRunOpenFlags,
+                                           [&list](const std::wstring& file) { return list.Lists(file); });
+    } catch (const CFileException& error) {
+        // The run goes on without the file, but the user asked for it and is told so.
+        m_bOutputFailed = true;
+        // The clipboard and the printer are no files: "path not found" would only
+        // puzzle; say that the destination is not there.
+        const bool destination = ClipDestinationOf(m_process.m_strOutputFile) != EClipDestination::File;
+        m_host.ShowMessage(FormatMessageArgs(LoadMessage(3206), m_process.m_strOutputFile,
+                                             destination ? LoadMessage(3209) : error.Reason()));
+        return nullptr;
+    }
+}
+
+// The files the walk listed: the preamble of what the walk passed over, every file,
+// the summary.
+void CProcessRun::RunOverFiles(CFileList& list, unsigned flags, const std::vector<std::wstring>* findList,
+                               const std::vector<std::wstring>* replaceList)
+{
+    std::unique_ptr<CClipFile> output = OpenOutput(list);
+    ResetConfirmState();
+    ReportUnsearched(list, output.get());
+    for (const std::wstring& temp : list.m_removedTemps) {
+        std::wstring removed = TrText(L"Removed the temporary file of an interrupted save : ") + (MARK_FILE + temp);
+        Report(output.get(), removed);
+    }
+
+    // Links are written only inside the folders the run was given, though symbolic
+    // links may lead the walk elsewhere; and a file the walk reached under several
+    // names (links, hard links) is processed under the first only, so a replacement
+    // is never made twice.
+    std::vector<std::string> roots;
+    for (const std::wstring& root : list.m_walkRoots) {
+        std::string host;
+        if (CPathNamespace::Get().Resolve(root, host))
+            roots.push_back(host);
+    }
+    const CWriteFence fence(roots);
+    const CFolderHoldScope folders;
+
+    CFilesPass pass(list, output.get(), flags, m_host.Observer());
+    pass.settings.m_nFlags = flags;
+    pass.settings.m_pFindList = findList;
+    pass.settings.m_pReplaceList = replaceList;
+    pass.settings.m_ignoreList = IgnoreListFor(m_process, m_strIgnoreList);
+    pass.settings.m_bPrompt = m_process.m_bPrompt;
+    pass.settings.m_nSearchFields = m_process.m_nSearchFields;
+    pass.settings.m_bShowAll = m_process.m_bShowAll;
+    pass.settings.m_bKeepNotes = pass.observer != nullptr;
+    pass.count = list.m_nFiles;
+    pass.seen.Reserve(static_cast<std::size_t>(std::max(pass.count, 0L)));
+    if (pass.count > 0) {
+        if (m_pProgress)
+            m_pProgress->SetText(2305, pass.count);
+        pass.progressFormat = LoadMessage(2118);
+        pass.fileLineHead = LoadMessage(2100) + MARK_FILE;
+        // A run that writes or may ask the user works file after file; one that only
+        // reads may work its files ahead on several threads.
+        const CJobChoice jobs = RunOnlyReads(flags) ? ChooseJobs(m_nJobs, list.m_walkRoots, UsableProcessors())
+                                                    : CJobChoice();
+        if (jobs.m_bParallel && pass.count > 1)
+            ProcessInParallel(pass, jobs.m_plan);
+        else
+            ProcessSerially(pass);
+    }
+
+    if (pass.observer)
+        pass.observer->RunFinished(list.m_nFiles, list.m_nDirs, m_bStopped);
+    std::wstring summary = Summary(list, flags);
+    Report(output.get(), summary);
+
+    if (output) {
+        const CFileException* failure = output->WriteFailure();
+        if (failure) {
+            m_bOutputFailed = true;
+            m_host.ShowMessage(FormatMessageArgs(LoadMessage(3207), m_process.m_strOutputFile, failure->Reason()));
+        }
+        output.reset();
+        if (!m_pCmdLine && !failure)
+            m_host.ShowMessage(LoadMessage(2147));
+    }
+}
+
+// Before file `i`: the host's messages (a stop among them), then the progress; false
+// when the run was stopped.
+bool CProcessRun::BeforeFile(CFilesPass& pass, long i)
+{
+    PumpMessages();
+    if (m_bIdle) {
+        m_bStopped = true;
+        return false;
+    }
+    ShowProgress(pass, i);
+    return true;
+}
+
+// The label above the list and the progress window, before file `i` is reported.
+void CProcessRun::ShowProgress(CFilesPass& pass, long i)
+{
+    const long percent = i * 100 / pass.count;
+    const auto now = std::chrono::steady_clock::now();
+    if (percent != pass.labelPercent || now - pass.labelTime >= kLabelInterval) {
+        m_host.SetResultsLabel(FormatMessageText(pass.progressFormat, pass.count - i, percent));
+        if (pass.observer)
+            pass.observer->FilesDone(i, pass.count);
+        pass.labelPercent = percent;
+        pass.labelTime = now;
+    }
+}
+
+void CProcessRun::ShowFile(long i)
+{
+    if (m_pProgress) {
+        m_pProgress->SetFileText(m_strCurrentFile);
+        m_pProgress->SetPos(i);
+    }
+}
+
+void CProcessRun::ProcessSerially(CFilesPass& pass)
+{
+    const bool writing = !RunOnlyReads(pass.flags);
+    const bool tracking = (pass.flags & (PF_MAKE_TRACKING | PF_MAKE_NONTRACKING)) != 0;
+    CFileWorkSettings& settings = pass.settings;
+    settings.m_pConfirmer = &m_host;
+    CFileWork work(settings);
+    CFileOutcome outcome;
+    for (long i = 0; i < pass.count; ++i) {
+        if (!BeforeFile(pass, i))
+            break;
+        pass.list.NextName(m_strCurrentFile, outcome.m_bListedRegular);
+        ShowFile(i);
+
+        // The look that tells the file's identity opens it, for the load to take
+        // over; whatever the load leaves is closed with this file.
+        struct CLookEnd {
+            ~CLookEnd() { ForgetFileLook(); }
+        } lookEnd;
+        if (CFileId id; GetFileId(m_strCurrentFile, id, outcome.m_bListedRegular) && !pass.seen.Insert(id)) {
+            ++m_nProcessed;  // processed already, under another name
+            continue;
+        }
+        // A stop that came while the progress was shown ends the run before this
+        // link (the tracking switch and an Internet shortcut finish theirs first).
+        if (!tracking && !IsInternetShortcutPath(m_strCurrentFile) && m_bIdle) {
+            m_bStopped = true;
+            break;
+        }
+        outcome.ClearResults();
+        outcome.m_strPath = m_strCurrentFile;
+        work.Process(outcome);
+        ++m_nProcessed;
+        // A save gives the file a new identity (a new inode, or a new change time
+        // when it is rewritten in place): its other names further on must find it
+        // seen all the same.
+        if (writing) {
+            ForgetFileLook();
+            if (CFileId now; GetFileId(m_strCurrentFile, now))
+                pass.seen.Insert(now);
+        }
+        ReportFile(pass, outcome);
+        if (outcome.m_bStopAfter) {
+            m_bIdle = 1;
+            m_bStopped = true;
+            break;
+        }
+    }
+}
+
+// Workers open, read and check the files ahead; this thread reports them in the
+// walk's order, as a serial run would, and is the only one that pumps messages and
+// talks to the host.  A stop ends the reports at once: nothing is reported for a file
+// after it, whatever the workers had finished.
+void CProcessRun::ProcessInParallel(CFilesPass& pass, const CReadAhead::CPlan& plan)
+{
+    const CRunContext context;
+    const CFileWorkSettings& settings = pass.settings;  // no confirmer: reading only
+    CReadAhead::MakeWorker makeWorker = [&settings]() -> CReadAhead::Worker {
+        auto work = std::make_shared<CFileWork>(settings);
+        return [work](CFileOutcome& outcome) {
+            outcome.m_bHasId = GetFileId(outcome.m_strPath, outcome.m_id, outcome.m_bListedRegular);
+            work->Process(outcome);
+        };
+    };
+    CFileList& list = pass.list;
+    CReadAhead::Feed feed = [&list](CFileOutcome& outcome) {
+        list.NextName(outcome.m_strPath, outcome.m_bListedRegular);
+        return !outcome.m_strPath.empty();
+    };
+    CReadAhead readAhead(plan, context, makeWorker, feed);
+    // Short enough that a stop is seen within a few tens of milliseconds.
+    constexpr std::chrono::milliseconds kWait(20);
+    for (long i = 0; i < pass.count; ++i) {
+        if (!BeforeFile(pass, i))
+            break;
+        CFileOutcome* outcome = readAhead.Next(kWait);
+        while (!outcome && !readAhead.Done()) {
+            PumpMessages();
+            if (m_bIdle)
+                break;
+            outcome = readAhead.Next(kWait);
+        }
+        if (!outcome) {
+            m_bStopped = m_bIdle != 0;
+            break;
+        }
+        m_strCurrentFile = outcome->m_strPath;
+        ShowFile(i);
+        if (outcome->m_bHasId && !pass.seen.Insert(outcome->m_id)) {
+            ++m_nProcessed;  // processed already, under another name
+            continue;
+        }
+        // As a serial run: a stop that came while the progress was shown ends the
+        // run before this link, though its work is done.
+        if (!outcome->m_bIsUrl && m_bIdle) {
+            m_bStopped = true;
+            break;
+        }
+        ++m_nProcessed;
+        ReportFile(pass, *outcome);
+    }
+    readAhead.Stop();
+}
+
+// Counts what one file's work did and reports its lines.
+void CProcessRun::ReportFile(CFilesPass& pass, const CFileOutcome& outcome)
+{
+    if (outcome.m_bNotSaved)
+        ++m_nNotSaved;
+    if (outcome.m_bChanged)
+        ++m_nChanged;
+    if (outcome.m_bMissingNew)
+        ++m_nMissingNew;
+    if (pass.observer)
+        pass.observer->FileProcessed(outcome.m_strPath, outcome.m_bIsUrl, outcome.m_strResult, outcome.m_notes);
+    const std::wstring& result = outcome.m_strResult;
+    if (result.empty())
+        return;
+    std::wstring& line = pass.line;
+    line.assign(pass.fileLineHead).append(outcome.m_strPath);
+    Report(pass.output, line);
+    ++m_nReportedFiles;
+    ForEachResultLine(result, [&](std::size_t start, std::size_t length) {
+        line.assign(result, start, length);
+        Report(pass.output, line);
+    });
 }
 
 // The last line of a run: what was found, and what became of it.  A stopped run

@@ -10,6 +10,7 @@
 
 #include "app/cmdlineoptions.h"
 #include "app/processinfo.h"
+#include "run/readahead.h"
 #include "run/runhost.h"
 
 class CClipFile;
@@ -64,8 +65,21 @@ public:
     long m_nChanged = 0;     // shortcuts it changed (in a dry run: would have changed)
     long m_nMissingNew = 0;  // shortcuts left unchanged because a new path does not exist
     bool m_bStopped = false; // the run was stopped before its last file
+    // Threads that work a run which only reads: the console runner's --jobs; -1 the
+    // profile's setting (jobplan.h).
+    int m_nJobs = -1;
 
 private:
+    struct CFilesPass;
+    std::unique_ptr<CClipFile> OpenOutput(const CFileList& list);
+    void RunOverFiles(CFileList& list, unsigned flags, const std::vector<std::wstring>* findList,
+                      const std::vector<std::wstring>* replaceList);
+    void ProcessSerially(CFilesPass& pass);
+    void ProcessInParallel(CFilesPass& pass, const CReadAhead::CPlan& plan);
+    bool BeforeFile(CFilesPass& pass, long i);
+    void ShowProgress(CFilesPass& pass, long i);
+    void ShowFile(long i);
+    void ReportFile(CFilesPass& pass, const CFileOutcome& outcome);
     void ReportUnsearched(const CFileList& list, CClipFile* output);
     std::wstring Summary(const CFileList& list, unsigned flags) const;
     // Reports one line to the results (and the output file) and counts it: a list

@@ -1,11 +1,11 @@
 #include "shortcut/confirmstate.h"
 
-int g_bReplRestOfFile = 0;
-int g_bReplAll = 0;
-int g_bSkipRestOfFile = 0;
-int g_bCancelRemaining = 0;
-int g_bSkipRestInDir = 0;
-std::wstring g_strReplDir;
+thread_local int g_bReplRestOfFile = 0;
+thread_local int g_bReplAll = 0;
+thread_local int g_bSkipRestOfFile = 0;
+thread_local int g_bCancelRemaining = 0;
+thread_local int g_bSkipRestInDir = 0;
+thread_local std::wstring g_strReplDir;
 
 void ResetConfirmState()
 {

@@ -1,14 +1,17 @@
 #pragma once
 // The run-wide answers of the replace confirmation.  Reset by the run; written by
 // the confirmation (dialog or console prompt); read by the search and replace pass.
+// They belong to the thread that runs the run and asks the user: a run's workers,
+// which only read links ahead of it, each have their own and never see its answers,
+// nor clear them when they start a new link.
 #include <string>
 
-extern int g_bReplRestOfFile;   // apply the rest of the current shortcut's changes
-extern int g_bReplAll;          // apply every further change (or: inside g_strReplDir)
-extern int g_bSkipRestOfFile;   // no further change to the current shortcut
-extern int g_bCancelRemaining;  // the run stops after the current shortcut
-extern int g_bSkipRestInDir;    // shortcuts in g_strReplDir are passed over
-extern std::wstring g_strReplDir;  // folder (with trailing backslash) of the rest-in-dir answers
+extern thread_local int g_bReplRestOfFile;   // apply the rest of the current shortcut's changes
+extern thread_local int g_bReplAll;          // apply every further change (or: inside g_strReplDir)
+extern thread_local int g_bSkipRestOfFile;   // no further change to the current shortcut
+extern thread_local int g_bCancelRemaining;  // the run stops after the current shortcut
+extern thread_local int g_bSkipRestInDir;    // shortcuts in g_strReplDir are passed over
+extern thread_local std::wstring g_strReplDir;  // folder (with trailing backslash) of the rest-in-dir answers
 
 void ResetConfirmState();
 

@@ -14,7 +14,7 @@
 #include "shortcut/findingnotes.h"
 #include "shortcut/shortcut.h"
 
-bool g_bDryRun = false;
+std::atomic<bool> g_bDryRun{false};
 
 HRESULT DryRunWriteStatus(const std::wstring& path)
 {

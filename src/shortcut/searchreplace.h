@@ -1,12 +1,14 @@
 #pragma once
 // Find and replace inside one field of a shortcut, and the confirmation of a change.
+#include <atomic>
 #include <string>
 
 #include "platform/hresult.h"
 #include "shortcut/confirmstate.h"
 
-// A dry run reports every change it would make and writes nothing.
-extern bool g_bDryRun;
+// A dry run reports every change it would make and writes nothing.  Set before runs
+// start; read by whichever thread decides whether to write.
+extern std::atomic<bool> g_bDryRun;
 
 // Looks for `find` (upper case) in `field`.  Without PF_REPLACE: 1 at the first
 // occurrence, the field unchanged.  With PF_REPLACE: every occurrence is replaced
