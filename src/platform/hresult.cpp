@@ -37,6 +37,9 @@ std::wstring SystemMessage(HRESULT h)
     case 0x80070070u: return L"There is not enough space on the disk.\r\n";
     case 0x8007000Fu: return L"The system cannot find the drive specified.\r\n";
     case 0x80070035u: return L"The network path was not found.\r\n";
+    case 0x80070040u: return L"The specified network name is no longer available.\r\n";
+    case 0x80070043u: return L"The network name cannot be found.\r\n";
+    case 0x8007052Eu: return L"The user name or password is incorrect.\r\n";
     case 0x800700CEu: return L"The filename or extension is too long.\r\n";
     case 0x800702A9u: return L"The create operation stopped after reaching a symbolic link.\r\n";
     case 0x80070780u: return L"The file cannot be accessed by the system.\r\n";

@@ -30,6 +30,12 @@ constexpr HRESULT HR_CANT_ACCESS_FILE = static_cast<HRESULT>(0x80070780u);
 constexpr HRESULT HR_STOPPED_ON_SYMLINK = static_cast<HRESULT>(0x800702A9u);
 constexpr HRESULT HR_INVALID_DRIVE = static_cast<HRESULT>(0x8007000Fu);
 constexpr HRESULT HR_BAD_NETPATH = static_cast<HRESULT>(0x80070035u);
+// A server that answers but has no share of that name.
+constexpr HRESULT HR_BAD_NET_NAME = static_cast<HRESULT>(0x80070043u);
+// A server that went away while a run was using it.
+constexpr HRESULT HR_NETNAME_DELETED = static_cast<HRESULT>(0x80070040u);
+// A server that refused the user name or password.
+constexpr HRESULT HR_LOGON_FAILURE = static_cast<HRESULT>(0x8007052Eu);
 constexpr bool SUCCEEDED(HRESULT h) { return h >= 0; }
 constexpr bool FAILED(HRESULT h) { return h < 0; }
 #endif

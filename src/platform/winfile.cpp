@@ -11,6 +11,7 @@
 
 #include "platform/filelock.h"
 #include "platform/fileidentity.h"
+#include "platform/netfiles.h"
 #include "platform/savetemp.h"
 #include "platform/winpath.h"
 #include "platform/writejournal.h"
@@ -150,6 +151,8 @@ bool TranslateSpelled(const std::wstring& winPath, std::string& host)
 HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& data, std::size_t maxBytes)
 {
     data.clear();
+    if (INetFiles* net = NetFilesFor(winPath))
+        return net->Read(winPath, data, maxBytes);
     thread_local std::string host;  // a run reads thousands of files: one buffer
     CPathNamespace& ns = CPathNamespace::Get();
     struct stat st;
@@ -286,6 +289,8 @@ HRESULT ReplaceByRename(const std::string& target, int oldFd, const struct stat*
 
 HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint8_t>& data, const CWinFile* held)
 {
+    if (INetFiles* net = NetFilesFor(winPath))
+        return NetWriteFile(*net, winPath, data, held);
     std::string target;
     if (!CPathNamespace::Get().ResolveForCreate(winPath, target))
         return HR_PATH_NOT_FOUND;
@@ -507,6 +512,8 @@ bool OpenListedFile(const std::string& host, struct stat& st, int& fd)
 bool GetFileId(const std::wstring& winPath, CFileId& id, bool listedRegular)
 {
     t_recentLook.Forget();
+    if (INetFiles* net = NetFilesFor(winPath))
+        return NetFileId(*net, winPath, id);
     std::string& host = t_recentLook.path;
     CPathNamespace& ns = CPathNamespace::Get();
     struct stat& st = t_recentLook.st;
@@ -546,6 +553,17 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
 {
     Close();
     m_path = winPath;
+    if (INetFiles* net = NetFilesFor(winPath)) {
+        // A file on a server is read whole into a copy held here; its save goes to
+        // the server (WriteFileAtomic), which first checks the file still holds it.
+        if (flags & modeCreate)
+            return m_lastError = E_ACCESSDENIED;
+        HRESULT hr = S_OK;
+        m_fd = NetSnapshot(*net, winPath, hr);
+        m_bRegular = m_fd >= 0;
+        m_bWritable = false;
+        return m_lastError = hr;
+    }
     CPathNamespace& ns = CPathNamespace::Get();
     std::string host;
     bool create = (flags & modeCreate) != 0;
@@ -760,6 +778,8 @@ bool RemoveWinDirectory(const std::wstring& winPath)
 
 bool DeleteWinFile(const std::wstring& winPath, bool journalled)
 {
+    if (INetFiles* net = NetFilesFor(winPath))
+        return journalled && SUCCEEDED(net->Remove(winPath));
     std::string host;
     if (!CPathNamespace::Get().Resolve(winPath, host))
         return false;
