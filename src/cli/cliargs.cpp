@@ -1,5 +1,6 @@
 #include "cli/cliargs.h"
 
+#include <cstdlib>
 #include <cwctype>
 
 #include "app/cmdlinetext.h"
@@ -45,6 +46,12 @@ Runner options:
                             a file changed since the run is skipped and named
   --force                   with --undo: restore files changed since the run as well
   --list-runs               list the journalled runs: id, time, command, files, in place
+  --credentials FILE        log on to file servers reached without a mount with the user
+                            and password in FILE (smbclient's format: username=,
+                            password=, domain=); refused when others may read FILE
+  --smb-port N              reach file servers at port N (default 445)
+  --smb-timeout SECONDS     give up on a server that does not answer within SECONDS
+                            (default 4; each server is tried once per run)
   --                        end of runner options (what follows is the program's)
   --help                    this text
 
@@ -56,12 +63,51 @@ $XDG_DATA_HOME/Quorvel/journal (by default ~/.local/share/Quorvel/journal); the 
 20 runs are kept (profile value "Journal Runs" in [Options]).
 
 Exit status: 0 nothing reported beyond the summary, 1 shortcuts (or folders that
-could not be searched) were reported, 2 the run could not start or do what was asked
-(bad option, unreadable script or profile, no terminal to confirm, a start path that
-could not be searched, an output file that could not be written).  --undo: 0 every
+could not be searched, servers that refused or could not be reached) were reported,
+2 the run could not start or do what was asked (bad option, unreadable script,
+profile or credentials file, no terminal to confirm, a start path that could not be
+searched, an output file that could not be written).  --undo: 0 every
 file restored (or already as before), 1 files were skipped, 2 no such run or a file
 could not be written.
 )";
+
+namespace {
+
+// The options for file servers reached without a mount.  True when `a` is one of them
+// (its value taken from argv[++i]); an error is left in r.error.
+bool ParseNetworkOption(const std::string& a, int argc, char** argv, int& i, CCliArgs& r)
+{
+    if (a != "--smb-port" && a != "--smb-timeout" && a != "--credentials")
+        return false;
+    if (i + 1 >= argc) {
+        r.error = a + " needs a value";
+        return true;
+    }
+    const std::string value = argv[++i];
+    if (a == "--credentials") {
+        r.credentials = value;
+        if (value.empty())
+            r.error = "--credentials needs a file name";
+        return true;
+    }
+    char* end = nullptr;
+    if (a == "--smb-port") {
+        const long port = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end || port < 1 || port > 65535)
+            r.error = "--smb-port wants a port number from 1 to 65535, not \"" + value + "\"";
+        else
+            r.smbPort = static_cast<int>(port);
+        return true;
+    }
+    const double seconds = std::strtod(value.c_str(), &end);
+    if (value.empty() || *end || !(seconds >= 0.1 && seconds <= 600))
+        r.error = "--smb-timeout wants seconds from 0.1 to 600, not \"" + value + "\"";
+    else
+        r.smbTimeoutMs = static_cast<int>(seconds * 1000 + 0.5);
+    return true;
+}
+
+} // namespace
 
 CCliArgs ParseCliArgs(int argc, char** argv)
 {
@@ -146,6 +192,9 @@ CCliArgs ParseCliArgs(int argc, char** argv)
                 return r;
             }
             r.maps.emplace_back(name, dir);
+        } else if (ParseNetworkOption(a, argc, argv, i, r)) {
+            if (!r.error.empty())
+                return r;
         } else if (a.size() > 2 && a[0] == '-' && a[1] == '-') {
             r.error = "unknown option " + a + " (put \"--\" before words of the program that begin with \"--\")";
             return r;

@@ -17,6 +17,9 @@ struct CCliArgs {
     bool force = false;                                    // --force (with --undo)
     std::string profile;                                   // --profile FILE
     std::vector<std::pair<std::wstring, std::string>> maps;  // --map X:=DIR / --map \\s\sh=DIR
+    int smbPort = -1;                                      // --smb-port N (-1: the settings')
+    int smbTimeoutMs = -1;                                 // --smb-timeout SECONDS
+    std::string credentials;                               // --credentials FILE
     std::vector<std::wstring> files;                       // --info FILE...
     std::wstring commandLine;                              // the program's command line
     std::string error;                                     // non-empty: bad invocation

@@ -6,6 +6,7 @@
 
 #include "journal/journalstore.h"
 #include "journal/sha256.h"
+#include "platform/netfiles.h"
 #include "platform/winfile.h"
 #include "platform/winpath.h"
 
@@ -15,6 +16,11 @@ namespace {
 // value no hash equals.
 std::string CurrentHash(const std::string& hostPath)
 {
+    if (const std::wstring unc = NetPathFromJournalName(hostPath); !unc.empty()) {
+        std::vector<std::uint8_t> data;
+        const HRESULT hr = ReadWholeFile(unc, data);
+        return hr == HR_FILE_NOT_FOUND ? std::string() : FAILED(hr) ? std::string("?") : Sha256Hex(data);
+    }
     struct stat st;
     if (lstat(hostPath.c_str(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? std::string() : std::string("?");
@@ -29,6 +35,8 @@ std::string CurrentHash(const std::string& hostPath)
 // The Windows path that leads to exactly this host file today, or empty.
 std::wstring WinPathOf(const std::string& hostPath, bool exists)
 {
+    if (const std::wstring unc = NetPathFromJournalName(hostPath); !unc.empty())
+        return unc;  // a file on a server has no other name to check
     CPathNamespace& names = CPathNamespace::Get();
     const std::wstring winPath = names.FromHost(hostPath);
     std::string host;

@@ -8,6 +8,7 @@
 #include "enum/filelist.h"
 #include "journal/runjournal.h"
 #include "platform/environment.h"
+#include "platform/netfiles.h"
 #include "platform/winfile.h"
 #include "platform/winpath.h"
 #include "platform/writefence.h"
@@ -179,6 +180,9 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
         else
             m_host.SetResultsLabel(text);
     };
+    // Servers that failed in an earlier run are tried again, once each.
+    if (INetFiles* net = NetFiles())
+        net->NewRun();
     list.Build(m_process.m_strPath, m_process.m_strMask, m_process.m_bSubdirs, countText);
 
     if (!m_bIdle) {
@@ -330,6 +334,13 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
             }
         }
 
+        // A server that refused or went away is said once, not once per link on it.
+        if (INetFiles* net = NetFiles()) {
+            for (std::wstring notice : net->TakeNotices()) {
+                ++m_nUnsearchedFolders;
+                Report(output.get(), notice);
+            }
+        }
         std::wstring summary = MARK_FILE + FormatMessageText(LoadMessage(2114), list.m_nFiles, list.m_nDirs);
         if (m_nLines == 0)
             summary += LoadMessage(flags == PF_CHECK ? 2212 : 2213);

@@ -211,7 +211,8 @@ TEST_F(SmbProvider, FileHeldOpenByAnotherClientIsNotWrittenNorRemoved)
     const std::string host = Server().ShareDir("guest") + "/lnk/held.lnk";
     std::ofstream(host, std::ios::binary) << "held by another client";
     const auto bytes = ReadHostFile(host);
-    ASSERT_TRUE(Server().HoldOpen("guest", "lnk/held.lnk"));
+    // Even a client that would let others write: no one's open file changes under it.
+    ASSERT_TRUE(Server().HoldOpen("guest", "lnk/held.lnk", true));
     CMemoryJournal journal;
     const CWriteJournalScope scope(&journal);
     EXPECT_EQ(WriteFileAtomic(Path("guest", "lnk/held.lnk"), std::vector<std::uint8_t>(10, 1)), HR_SHARING_VIOLATION);
@@ -240,9 +241,9 @@ TEST_F(SmbProvider, UserShareTakesThePasswordAndRefusesAWrongOneOncePerServer)
     UseServer(Server().Port(), 4000, wrong);
     for (int i = 0; i < 20; ++i)
         EXPECT_FALSE(PathExists(Path("user", "lnk/file" + std::to_string(i) + ".lnk"), false));
-    EXPECT_EQ(FolderListingStatus(Path("user", "lnk")), HR_LOGON_FAILURE);
     EXPECT_EQ(WriteFileAtomic(Path("user", "lnk/new.lnk"), std::vector<std::uint8_t>(4, 1)), HR_LOGON_FAILURE);
     const auto notices = NetFiles()->TakeNotices();
+    EXPECT_EQ(FolderListingStatus(Path("user", "lnk")), HR_LOGON_FAILURE);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], L"\\\\127.0.0.1: The user name or password is incorrect.");
     EXPECT_FALSE(fs::exists(Server().ShareDir("user") + "/lnk/new.lnk"));
@@ -302,10 +303,13 @@ TEST(SmbUnreachable, ServerThatNeverAnswersIsTriedOncePerRun)
         std::vector<std::uint8_t> data;
         EXPECT_EQ(ReadWholeFile(share + L"\\x" + std::to_wstring(i) + L".lnk", data), HR_BAD_NETPATH);
     }
+    EXPECT_EQ(NetFiles()->TakeNotices(), std::vector<std::wstring>{L"\\\\127.0.0.1: The network path was not found."});
+    // A folder there the walk reports itself: no line of the server's own on top.
+    EXPECT_FALSE(PathExists(share + L"\\again.exe", false));
     EXPECT_EQ(FolderListingStatus(share), HR_BAD_NETPATH);
+    EXPECT_TRUE(NetFiles()->TakeNotices().empty());
     // The look at the port and the library's one connection: nothing per path.
     EXPECT_LE(silent.Accepted(), 2);
-    EXPECT_EQ(NetFiles()->TakeNotices(), std::vector<std::wstring>{L"\\\\127.0.0.1: The network path was not found."});
 
     // The next run tries again, once.
     NetFiles()->NewRun();

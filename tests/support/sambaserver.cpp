@@ -168,6 +168,30 @@ pid_t CSambaServer::Spawn(const std::vector<std::string>& argv, const std::strin
     _exit(127);
 }
 
+bool CSambaServer::ListsShares() const
+{
+    SMBCCTX* ctx = smbc_new_context();
+    if (!ctx)
+        return false;
+    smbc_setDebug(ctx, 0);
+    smbc_setLogCallback(ctx, nullptr, [](void*, int, const char*) {});
+    smbc_setPort(ctx, static_cast<std::uint16_t>(m_port));
+    smbc_setFunctionAuthDataWithContext(ctx, [](SMBCCTX*, const char*, const char*, char*, int, char* user, int,
+                                                char* pass, int) {
+        user[0] = 0;
+        pass[0] = 0;
+    });
+    bool listed = false;
+    if (smbc_init_context(ctx)) {
+        if (SMBCFILE* dir = smbc_getFunctionOpendir(ctx)(ctx, "smb://127.0.0.1/")) {
+            listed = smbc_getFunctionReaddir(ctx)(ctx, dir) != nullptr;
+            smbc_getFunctionClosedir(ctx)(ctx, dir);
+        }
+    }
+    smbc_free_context(ctx, 1);
+    return listed;
+}
+
 bool CSambaServer::WaitReady(std::string& error)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -185,7 +209,7 @@ bool CSambaServer::WaitReady(std::string& error)
             error = "samba-dcerpcd ended at start (see " + m_dir + "/rpcd.log)";
             return false;
         }
-        rpcReady = rpcReady || access(pipe.c_str(), F_OK) == 0;
+        rpcReady = rpcReady || (access(pipe.c_str(), F_OK) == 0 && Accepts(m_port) && ListsShares());
         smbReady = smbReady || Accepts(m_port);
         if (std::chrono::steady_clock::now() > until) {
             error = "the private Samba server did not come up within 20 s";
@@ -296,7 +320,7 @@ struct CSambaServer::CHolder {
     SMBCFILE* file = nullptr;
 };
 
-bool CSambaServer::HoldOpen(const std::string& share, const std::string& rel)
+bool CSambaServer::HoldOpen(const std::string& share, const std::string& rel, bool shareAll)
 {
     Release();
     m_holder = new CHolder;
@@ -312,7 +336,7 @@ bool CSambaServer::HoldOpen(const std::string& share, const std::string& rel)
         });
     if (!smbc_init_context(m_holder->ctx))
         return false;
-    smbc_setOptionOpenShareMode(m_holder->ctx, SMBC_SHAREMODE_DENY_ALL);
+    smbc_setOptionOpenShareMode(m_holder->ctx, shareAll ? SMBC_SHAREMODE_DENY_NONE : SMBC_SHAREMODE_DENY_WRITE);
     const std::string url = "smb://127.0.0.1/" + share + "/" + rel;
     m_holder->file = smbc_getFunctionOpen(m_holder->ctx)(m_holder->ctx, url.c_str(), O_RDWR, 0);
     return m_holder->file != nullptr;

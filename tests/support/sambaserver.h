@@ -45,15 +45,18 @@ public:
     // The temporary folder holding everything (removed by the destructor).
     const std::string& Dir() const { return m_dir; }
 
-    // Another client: a connection of its own that opens `rel` on `share` as a
-    // program that shares nothing does (read and write, no sharing), and keeps it
-    // open until Release.  False when the open fails.
-    bool HoldOpen(const std::string& share, const std::string& rel);
+    // Another client: a connection of its own that opens `rel` on `share` for reading
+    // and writing and keeps it open until Release, letting others read but not write
+    // it, or with `shareAll` letting others do anything (as a program that only looks
+    // at the file does).  False when the open fails.
+    bool HoldOpen(const std::string& share, const std::string& rel, bool shareAll = false);
     void Release();
 
 private:
     pid_t Spawn(const std::vector<std::string>& argv, const std::string& log);
     bool WaitReady(std::string& error);
+    // The share listing answers (the RPC helper is up behind smbd).
+    bool ListsShares() const;
     void Write(const std::string& rel, const std::string& text) const;
 
     std::string m_dir;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <unordered_map>
 
 #include "platform/smb/smbsession.h"
 #include "platform/writejournal.h"
@@ -117,10 +118,37 @@ public:
     HRESULT Write(const std::wstring& unc, const std::vector<std::uint8_t>& data,
                   const std::vector<std::uint8_t>* expected) override;
     HRESULT Remove(const std::wstring& unc) override;
-    void NewRun() override { CSmbSession::Get().NewRun(); }
+    void NewRun() override
+    {
+        auto lock = CSmbSession::Get().Lock();
+        CSmbSession::Get().NewRun();
+        Forget();
+    }
     std::vector<std::wstring> TakeNotices() override { return CSmbSession::Get().TakeNotices(); }
 
 private:
+    // The folder listed last, which answers Stat for its entries without a request of
+    // their own: a run lists a folder, then looks at each of its files in turn.  Gone
+    // with the next listing, any change this process makes and the next run.
+    struct CListedEntry {
+        CFindData data;
+        std::uint64_t id = 0;
+    };
+    std::wstring m_listedDir;  // FolderKey of the folder
+    std::unordered_map<std::wstring, CListedEntry> m_listed;  // upper-case name -> its entry
+    void Forget()
+    {
+        m_listedDir.clear();
+        m_listed.clear();
+    }
+    static std::wstring FolderKey(const CSmbPath& path, std::size_t comps)
+    {
+        std::wstring key = path.ShareKey();
+        for (std::size_t i = 0; i < comps; ++i)
+            key += L"\\" + UpperCase(path.comps[i]);
+        return key;
+    }
+
     // Parses the path, takes the lock and makes sure its server and share answer.
     // `notice`: a failure is worth a line of its own in the run's report; without,
     // the caller reports it (the walk's folder that could not be listed) and the
@@ -168,7 +196,11 @@ HRESULT CSmbFiles::List(const std::wstring& unc, std::vector<CFindData>& out)
     if (!dir)
         return call.path.share.empty() && errno != EACCES && errno != EPERM ? HR_BAD_NETPATH : Fail(call, errno);
     if (call.path.share.empty()) {
+        // Every server lists IPC$ at least: an empty listing is a listing that failed
+        // (the library gives one when the server's share service does not answer).
+        bool any = false;
         while (const smbc_dirent* e = smbc_getFunctionReaddir(ctx)(ctx, dir)) {
+            any = true;
             const std::string name = e->name;
             // Disk shares only, and none hidden by its "$".
             if (e->smbc_type != SMBC_FILE_SHARE || name.empty() || name.back() == '$')
@@ -178,7 +210,12 @@ HRESULT CSmbFiles::List(const std::wstring& unc, std::vector<CFindData>& out)
             share.attributes = FILE_ATTRIBUTE_DIRECTORY_;
             out.push_back(std::move(share));
         }
+        if (!any) {
+            smbc_getFunctionClosedir(ctx)(ctx, dir);
+            return HR_BAD_NETPATH;
+        }
     } else {
+        Forget();
         struct stat st;
         while (const libsmb_file_info* e = smbc_getFunctionReaddirPlus2(ctx)(ctx, dir, &st)) {
             const std::string name = e->name ? e->name : "";
@@ -193,8 +230,10 @@ HRESULT CSmbFiles::List(const std::wstring& unc, std::vector<CFindData>& out)
             entry.lastWrite = FileTime(e->mtime_ts);
             entry.lastAccess = FileTime(e->atime_ts);
             entry.creation = e->btime_ts.tv_sec != 0 ? FileTime(e->btime_ts) : FileTime(e->ctime_ts);
+            m_listed[UpperCase(entry.name)] = CListedEntry{entry, static_cast<std::uint64_t>(st.st_ino)};
             out.push_back(std::move(entry));
         }
+        m_listedDir = FolderKey(call.path, call.path.comps.size());
     }
     smbc_getFunctionClosedir(ctx)(ctx, dir);
     return S_OK;
@@ -212,6 +251,15 @@ HRESULT CSmbFiles::Stat(const std::wstring& unc, CFindData& out, std::uint64_t* 
     if (call.path.comps.empty()) {
         out.name = call.path.share.empty() ? call.path.server : call.path.share;
         out.attributes = FILE_ATTRIBUTE_DIRECTORY_;
+        return S_OK;
+    }
+    if (!m_listedDir.empty() && m_listedDir == FolderKey(call.path, call.path.comps.size() - 1)) {
+        auto it = m_listed.find(UpperCase(call.path.comps.back()));
+        if (it == m_listed.end())
+            return HR_FILE_NOT_FOUND;
+        out = it->second.data;
+        if (id)
+            *id = it->second.id;
         return S_OK;
     }
     struct stat st;
@@ -256,6 +304,7 @@ HRESULT CSmbFiles::Write(const std::wstring& unc, const std::vector<std::uint8_t
         return E_ACCESSDENIED;
     SMBCCTX* ctx = call.ctx;
     const std::string url = call.path.Url();
+    Forget();
     // Open for writing with no sharing at all: while anyone else has the file open
     // (another client, another program on the server) the open is refused, so no
     // one ever reads a half-written link and no one's open file changes under it.
@@ -319,6 +368,7 @@ HRESULT CSmbFiles::Remove(const std::wstring& unc)
         return E_ACCESSDENIED;
     SMBCCTX* ctx = call.ctx;
     const std::string url = call.path.Url();
+    Forget();
     struct stat st;
     if (smbc_getFunctionStat(ctx)(ctx, url.c_str(), &st) != 0)
         return Fail(call, errno);

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -172,6 +173,9 @@ SMBCCTX* CSmbSession::Context()
         return nullptr;
     }
     smbc_setDebug(ctx, 0);
+    // The library's own log lines would land among the run's report; what fails is
+    // reported as the program reports it.
+    smbc_setLogCallback(ctx, nullptr, [](void*, int, const char*) {});
     smbc_setTimeout(ctx, settings.timeoutMs);
     if (settings.port > 0)
         smbc_setPort(ctx, static_cast<std::uint16_t>(settings.port));
@@ -227,6 +231,15 @@ void CSmbSession::Notice(const CSmbPath& path, HRESULT status)
         return;
     m_noticed[path.ServerKey()] = true;
     m_notices.push_back(L"\\\\" + path.server + L": " + SystemMessageLine(status));
+}
+
+void CSmbSession::Noticed(const CSmbPath& path)
+{
+    m_noticed[path.ServerKey()] = true;
+    const std::wstring head = L"\\\\" + path.server + L": ";
+    m_notices.erase(std::remove_if(m_notices.begin(), m_notices.end(),
+                                   [&](const std::wstring& n) { return StartsWithNoCase(n, head); }),
+                    m_notices.end());
 }
 
 void CSmbSession::SetDefaultCredentials(const CSmbCredentials& creds)

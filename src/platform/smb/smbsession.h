@@ -73,9 +73,9 @@ public:
     // Notes a line for the run's report about a server that failed for a lookup (one
     // per server and run).
     void Notice(const CSmbPath& path, HRESULT status);
-    // The server's failure was reported already (a folder the walk could not list):
-    // no notice of its own.
-    void Noticed(const CSmbPath& path) { m_noticed[path.ServerKey()] = true; }
+    // The server's failure is reported already (a folder the walk could not list): no
+    // notice of its own, and none that an earlier look noted.
+    void Noticed(const CSmbPath& path);
 
     void NewRun();
     std::vector<std::wstring> TakeNotices();
