@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "app/messages.h"
+#include "platform/netfiles.h"
 #include "platform/winfile.h"
 #include "platform/winpath.h"
 #include "results/markup.h"
@@ -118,9 +119,17 @@ void RemoveEmptyFolders(const std::vector<std::wstring>& files)
     }
 }
 
-std::wstring DeleteConfirmText(std::size_t count)
+bool AnyOnFileServer(const std::vector<std::wstring>& files)
 {
-    const std::wstring format = LoadMessage(2260);
+    for (const std::wstring& file : files)
+        if (NetFilesFor(file))
+            return true;
+    return false;
+}
+
+std::wstring DeleteConfirmText(std::size_t count, bool permanent)
+{
+    const std::wstring format = LoadMessage(permanent ? 2266 : 2260);
     std::wstring text(format.size() + 32, L'\0');
     const int n = std::swprintf(text.data(), text.size(), format.c_str(), static_cast<int>(count));
     text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
