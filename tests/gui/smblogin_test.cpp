@@ -86,6 +86,8 @@ TEST(SmbLoginDlg, ARefusingServerAsksAgainAfterAWrongPasswordThenUsesTheRightOne
 {
     if (const std::string why = CSambaServer::Unavailable(); !why.empty())
         GTEST_SKIP() << why;
+    if (CorpusDir("lnk").empty())
+        GTEST_SKIP() << "the sample corpus (../shared/corpus) is absent";
     CSambaServer server;
     std::string error;
     ASSERT_TRUE(server.Start(error)) << error;
@@ -102,7 +104,11 @@ TEST(SmbLoginDlg, ARefusingServerAsksAgainAfterAWrongPasswordThenUsesTheRightOne
     std::vector<std::wstring> headings;
     CModalAnswerer<CSmbLoginDlg> answerer([&](CSmbLoginDlg& dlg, int count) {
         headings.push_back(dlg.Values().Heading());
-        TypeInto(dlg.m_user, server.User().c_str());
+        // Asked again, the dialog keeps the user name and wants the password only.
+        if (count == 0)
+            TypeInto(dlg.m_user, server.User().c_str());
+        else
+            EXPECT_EQ(dlg.m_user->GetValue().ToStdString(), server.User());
         TypeInto(dlg.m_password, count == 0 ? "wrong" : CSambaServer::kPassword);
         dlg.m_remember->SetValue(count > 0);
         ClickButton(&dlg, wxID_OK);
