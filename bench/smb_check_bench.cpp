@@ -5,6 +5,9 @@
 //
 //   smb_check_bench [--passes P] [--timeout SECONDS] [N ...]     (default: 5000, 5 passes)
 //
+// The sizes may also come from QV_SMB_BENCH_LINKS ("500" or "500 5000"); the samples
+// from QV_CORPUS (default: the corpus the build was configured with).
+//
 // Targets on servers the corpus names (which do not exist here) are given up after
 // --timeout (default 0.5 s) once per run, as every Check does.
 #include <benchmark/benchmark.h>
@@ -120,6 +123,16 @@ int main(int argc, char** argv)
         else
             sizes.push_back(std::atoi(argv[i]));
     }
+    if (const char* env = std::getenv("QV_SMB_BENCH_LINKS"); sizes.empty() && env)
+        for (const char* at = env; *at;) {
+            char* end = nullptr;
+            const long n = std::strtol(at, &end, 10);
+            if (end == at)
+                break;
+            if (n > 0)
+                sizes.push_back(static_cast<int>(n));
+            at = end;
+        }
     if (sizes.empty())
         sizes = {5000};
     if (const std::string why = CSambaServer::Unavailable(); !why.empty()) {
@@ -127,7 +140,7 @@ int main(int argc, char** argv)
         return 0;
     }
     const char* corpus = std::getenv("QV_CORPUS");
-    const std::string corpusDir = corpus ? corpus : "../shared/corpus";
+    const std::string corpusDir = corpus ? corpus : QV_CORPUS_DIR;
     CPathNamespace::Get().Clear();
     CPathNamespace::Get().MapDrive(L'Z', "/");
 

@@ -6,6 +6,8 @@ include(GNUInstallDirs)
 install(TARGETS quorvel-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/res/desktop/quorvel-cli.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quorvel-cli)
+# The schema of quorvel-cli --format=jsonl, for the programs that read the report.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/quorvel-report.schema.json DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvel)
 
 # Man pages: written as POD, turned into troff by pod2man.
 find_program(QV_POD2MAN pod2man)

@@ -9,11 +9,14 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base gettext imagemagick xdotool
   openbox x11-utils
+  # the icon theme the toolbar and menu pictures come from
+  adwaita-icon-theme
   liblnk-utils
   clang-14 libclang-rt-14-dev
   perl man-db desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl dpkg-dev file
   cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev poppler-utils
   samba smbclient libsmbclient-dev libsecret-1-dev  # file servers without a mount; tests run a private smbd
+  jq python3-jsonschema  # the console runner's JSON lines: queried and validated in the tests
 )
 
 missing=()

@@ -6,6 +6,16 @@ _quorvel_cli()
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
 
+    # Bash splits "--format=j" at the "=": the value follows an "=" word.
+    if [ "$cur" = "=" ] && [ "$prev" = "--format" ]; then
+        COMPREPLY=(jsonl text)
+        return 0
+    fi
+    if [ "$prev" = "=" ] && [ "$COMP_CWORD" -ge 2 ] && [ "${COMP_WORDS[COMP_CWORD-2]}" = "--format" ]; then
+        COMPREPLY=($(compgen -W "jsonl text" -- "$cur"))
+        return 0
+    fi
+
     case "$prev" in
         --profile)
             COMPREPLY=($(compgen -f -- "$cur"))
@@ -14,11 +24,18 @@ _quorvel_cli()
         --map)
             return 0
             ;;
+        --format)
+            COMPREPLY=($(compgen -W "jsonl text" -- "$cur"))
+            return 0
+            ;;
     esac
 
     case "$cur" in
+        --format=*)
+            COMPREPLY=($(compgen -W "--format=jsonl --format=text" -- "$cur"))
+            ;;
         --*)
-            COMPREPLY=($(compgen -W "--info --json --profile --map --yes --dry-run --undo --force --list-runs --help --" -- "$cur"))
+            COMPREPLY=($(compgen -W "--info --json --profile --map --yes --dry-run --undo --force --list-runs --format=jsonl --format=text --quiet --version --help --" -- "$cur"))
             ;;
         /p*|/o*|/f*)
             # The value follows the letter directly: complete the path after it.

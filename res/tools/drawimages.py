@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the program's toolbar image strips and its application icon as PNG files.
+"""Draws the program's toolbar image strips and its application icon as PNG files,
+at every size the program shows them (twice the size for a screen at 200 %).
 
 The pictures are described with a few vector shapes in a 16 x 15 design grid and
 rendered with 8 x 8 supersampling, so the small (16 x 15) and the large (32 x 30)
@@ -320,8 +321,11 @@ def main():
     files = {
         "toolbar16.png": strip(1.0, 16, 15),
         "toolbar32.png": strip(2.0, 32, 30),
+        # The large strip on a screen at twice the scale.
+        "toolbar64.png": strip(4.0, 64, 60),
     }
-    for size in (16, 32, 48):
+    # 64 and 128 for the About box's big icon, at normal and at double scale.
+    for size in (16, 32, 48, 64, 128):
         c = Canvas(size, size, size / 16.0)
         draw_app_icon(c)
         files["quorvel%d.png" % size] = png_bytes(size, size, c.rgba())

@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+
+#include <wx/artprov.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/menu.h>
@@ -30,60 +33,78 @@ struct MenuEntry {
 
 // Menu 112: the popups and their items; a null text ends the table.
 const MenuEntry kMainMenu[] = {
-    {~0u, "&Actions", false},
-    {cmd::kCheck, "&Check", false},
-    {cmd::kEmptyRecent, "Empt&y Recent Files", false},
-    {cmd::kFindReplace, "Find or &Replace Target...", false},
-    {cmd::kUndoLastRun, "&Undo Last Run...", false},
-    {cmd::kAdd, "&Add Shortcut", false},
+    {~0u, wxTRANSLATE("&Actions"), false},
+    {cmd::kCheck, wxTRANSLATE("&Check"), false},
+    {cmd::kEmptyRecent, wxTRANSLATE("Empt&y Recent Files"), false},
+    {cmd::kFindReplace, wxTRANSLATE("Find or &Replace Target..."), false},
+    {cmd::kUndoLastRun, wxTRANSLATE("&Undo Last Run..."), false},
+    {cmd::kAdd, wxTRANSLATE("&Add Shortcut"), false},
     {0, nullptr, false},
-    {cmd::kResolve, "Resol&ve", false},
-    {cmd::kDelete, "&Delete Shortcut(s)", false},
-    {cmd::kEdit, "&Edit Shortcut", false},
+    {cmd::kResolve, wxTRANSLATE("Resol&ve"), false},
+    {cmd::kDelete, wxTRANSLATE("&Delete Shortcut(s)"), false},
+    {cmd::kEdit, wxTRANSLATE("&Edit Shortcut"), false},
     {0, nullptr, false},
-    {cmd::kExit, "E&xit", false},
-    {~0u, "&Edit", false},
-    {cmd::kCopy, "&Copy to Clipboard", false},
-    {~0u, "&View", false},
-    {cmd::kViewToolbar, "&Toolbar", true},
-    {cmd::kViewStatusBar, "&Status Bar", true},
-    {cmd::kCustomizeToolbar, "&Customize Toolbar...", false},
+    {cmd::kExit, wxTRANSLATE("E&xit"), false},
+    {~0u, wxTRANSLATE("&Edit"), false},
+    {cmd::kCopy, wxTRANSLATE("&Copy to Clipboard"), false},
+    {~0u, wxTRANSLATE("&View"), false},
+    {cmd::kViewToolbar, wxTRANSLATE("&Toolbar"), true},
+    {cmd::kViewStatusBar, wxTRANSLATE("&Status Bar"), true},
+    {cmd::kCustomizeToolbar, wxTRANSLATE("&Customize Toolbar..."), false},
     {0, nullptr, false},
-    {cmd::kOptions, "&Options...", false},
-    {~0u, "&Help", false},
-    {cmd::kHelpContents, "&Contents\tF1", false},
-    {cmd::kHelpSearch, "&Search", false},
+    {cmd::kOptions, wxTRANSLATE("&Options..."), false},
+    {~0u, wxTRANSLATE("&Help"), false},
+    {cmd::kHelpContents, wxTRANSLATE("&Contents\tF1"), false},
+    {cmd::kHelpSearch, wxTRANSLATE("&Search"), false},
     {0, nullptr, false},
-    {cmd::kAbout, "&About", false},
+    {cmd::kAbout, wxTRANSLATE("&About"), false},
 };
 
 // Menu 109: the results list's popup "&Dummy".
 const MenuEntry kListMenu[] = {
-    {cmd::kResolve, "Resol&ve", false},
-    {cmd::kDelete, "&Delete Shortcut(s)", false},
-    {cmd::kEdit, "&Edit Shortcut", false},
+    {cmd::kResolve, wxTRANSLATE("Resol&ve"), false},
+    {cmd::kDelete, wxTRANSLATE("&Delete Shortcut(s)"), false},
+    {cmd::kEdit, wxTRANSLATE("&Edit Shortcut"), false},
     {0, nullptr, false},
-    {cmd::kCopy, "&Copy Search Results to clipboard", false},
+    {cmd::kCopy, wxTRANSLATE("&Copy Search Results to clipboard"), false},
 };
 
 // Menu 102: the toolbar's popup.
 const MenuEntry kToolbarMenu[] = {
-    {cmd::kCustomizeToolbar, "&Customize Toolbar...", false},
+    {cmd::kCustomizeToolbar, wxTRANSLATE("&Customize Toolbar..."), false},
 };
 
 // Menu 103: a hyperlink's popup.
 const MenuEntry kLinkMenu[] = {
-    {cmd::kLinkOpen, "&Open", false},
-    {cmd::kLinkCopy, "Copy Shor&tcut", false},
-    {cmd::kLinkAddToFavorites, "Add to &Favorites", false},
-    {cmd::kLinkAddToDesktop, "Add to &Desktop", false},
+    {cmd::kLinkOpen, wxTRANSLATE("&Open"), false},
+    {cmd::kLinkCopy, wxTRANSLATE("Copy Shor&tcut"), false},
+    {cmd::kLinkAddToFavorites, wxTRANSLATE("Add to &Favorites"), false},
+    {cmd::kLinkAddToDesktop, wxTRANSLATE("Add to &Desktop"), false},
 };
+
+constexpr int kMenuPictureSize = 16;
 
 // Toolbars 119 and 120: eleven entries over nine images.
 const unsigned kToolbarEntries[] = {
     cmd::kCheck, cmd::kFindReplace, cmd::kAdd, cmd::kEmptyRecent, 0, cmd::kEdit, 0,
     cmd::kDelete, cmd::kResolve, cmd::kOptions, cmd::kAbout,
 };
+
+// The toolbar commands' pictures in a freedesktop icon theme, by their standard names.
+const struct {
+    unsigned command;
+    const char* name;
+} kCommandIcons[] = {
+    {cmd::kCheck, "system-search"},       {cmd::kFindReplace, "edit-find-replace"},
+    {cmd::kAdd, "document-new"},          {cmd::kEmptyRecent, "edit-clear"},
+    {cmd::kEdit, "document-properties"},  {cmd::kDelete, "edit-delete"},
+    {cmd::kResolve, "go-jump"},           {cmd::kOptions, "preferences-system"},
+    {cmd::kAbout, "help-about"},
+};
+
+// Themes often draw their coloured pictures at 24 and 48 pixels only: a smaller size
+// is made from the 48-pixel drawing, shrunk, rather than from a smaller one stretched.
+constexpr int kThemeDrawingSize = 48;
 
 int ImageIndex(unsigned command)
 {
@@ -114,6 +135,47 @@ void ShowPictureAlways(wxMenuItem* item)
 #endif
 }
 
+// Keys the main window answers itself (F2, Delete, Ctrl+C) stand beside their items
+// without becoming the menu's accelerators: GTK gives an accelerator its key before
+// the focused control, and Ctrl+C or Delete in the path box belong to the box.
+struct ShownKey {
+    unsigned command;
+    unsigned keyval;  // X key symbol
+    unsigned mods;    // GDK modifier mask
+};
+constexpr unsigned kGdkControlMask = 1u << 2;
+const ShownKey kShownKeys[] = {
+    {cmd::kEdit, 0xFFBF, 0},                  // F2
+    {cmd::kDelete, 0xFFFF, 0},                // Delete
+    {cmd::kCopy, 'c', kGdkControlMask},       // Ctrl+C
+};
+
+void ShowKeyBeside(wxMenuItem* item, unsigned command)
+{
+#ifdef __WXGTK__
+    using GetChild = void* (*)(void*);
+    using GetType = unsigned long (*)();
+    using IsA = int (*)(void*, unsigned long);
+    using SetAccel = void (*)(void*, unsigned, unsigned);
+    static const auto getChild = reinterpret_cast<GetChild>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+    static const auto labelType = reinterpret_cast<GetType>(dlsym(RTLD_DEFAULT, "gtk_accel_label_get_type"));
+    static const auto isA = reinterpret_cast<IsA>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    static const auto setAccel = reinterpret_cast<SetAccel>(dlsym(RTLD_DEFAULT, "gtk_accel_label_set_accel"));
+    if (!getChild || !labelType || !isA || !setAccel || !item->GetMenuItem())
+        return;
+    for (const ShownKey& key : kShownKeys) {
+        if (key.command != command)
+            continue;
+        void* label = getChild(item->GetMenuItem());
+        if (label && isA(label, labelType()))
+            setAccel(label, key.keyval, key.mods);
+    }
+#else
+    (void)item;
+    (void)command;
+#endif
+}
+
 wxString& DataDirOverride()
 {
     static wxString dir;
@@ -131,7 +193,7 @@ void AppendItem(wxMenu& menu, const MenuEntry& entry, bool withImages)
                                 entry.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
     bool pictured = false;
     if (withImages) {
-        wxBitmap image = ToolbarImage(res::kToolbarSmall, entry.command);
+        const wxBitmapBundle image = CommandPicture(entry.command, kMenuPictureSize);
         if (image.IsOk() && !entry.checkable) {
             item->SetBitmap(image);
             pictured = true;
@@ -140,6 +202,7 @@ void AppendItem(wxMenu& menu, const MenuEntry& entry, bool withImages)
     menu.Append(item);
     if (pictured)
         ShowPictureAlways(item);
+    ShowKeyBeside(item, entry.command);
 }
 
 template <std::size_t N>
@@ -246,11 +309,88 @@ wxBitmap ToolbarImage(unsigned stripId, unsigned command)
     return strip.GetSubBitmap(wxRect(index * width, 0, width, height));
 }
 
+namespace {
+
+wxBitmap Squared(wxImage image, int size)
+{
+    if (image.GetWidth() != size)
+        image.Rescale(size, image.GetHeight() * size / image.GetWidth(), wxIMAGE_QUALITY_HIGH);
+    if (image.GetHeight() != size) {
+        if (!image.HasAlpha())
+            image.InitAlpha();
+        image.Resize(wxSize(size, size), wxPoint(0, (size - image.GetHeight()) / 2), -1, -1, -1);
+    }
+    return wxBitmap(image);
+}
+
+// Our own picture from the strip drawn nearest above `size` (16, 32 or 64 wide).
+wxBitmap OwnPicture(unsigned command, int size)
+{
+    const int index = ImageIndex(command);
+    if (index < 0)
+        return wxNullBitmap;
+    wxBitmap strip;
+    int cell = 64;
+    if (size <= 16) {
+        strip = LoadToolbarStrip(res::kToolbarSmall);
+        cell = 16;
+    } else if (size <= 32) {
+        strip = LoadToolbarStrip(res::kToolbarLarge);
+        cell = 32;
+    } else {
+        InitAppResources();
+        strip = wxXmlResource::Get()->LoadBitmap(wxString::Format("toolbar%u_2x", res::kToolbarLarge));
+    }
+    if (!strip.IsOk() || (index + 1) * cell > strip.GetWidth())
+        return wxNullBitmap;
+    return Squared(strip.GetSubBitmap(wxRect(index * cell, 0, cell, strip.GetHeight())).ConvertToImage(), size);
+}
+
+wxBitmap ThemePicture(const char* name, int size)
+{
+    const int drawn = std::max(size, kThemeDrawingSize);
+    const wxBitmap bitmap = wxArtProvider::GetBitmap(name, wxART_TOOLBAR, wxSize(drawn, drawn));
+    if (!bitmap.IsOk() || drawn == size)
+        return bitmap;
+    return Squared(bitmap.ConvertToImage(), size);
+}
+
+} // namespace
+
+const char* CommandIconName(unsigned command)
+{
+    for (const auto& icon : kCommandIcons)
+        if (icon.command == command)
+            return icon.name;
+    return nullptr;
+}
+
+wxBitmapBundle CommandPicture(unsigned command, int size)
+{
+    wxVector<wxBitmap> bitmaps;
+    const char* name = CommandIconName(command);
+    for (int scale : {1, 2}) {
+        wxBitmap bitmap = name ? ThemePicture(name, size * scale) : wxNullBitmap;
+        if (!bitmap.IsOk())
+            bitmap = OwnPicture(command, size * scale);
+        if (bitmap.IsOk())
+            bitmaps.push_back(bitmap);
+    }
+    return bitmaps.empty() ? wxBitmapBundle() : wxBitmapBundle::FromBitmaps(bitmaps);
+}
+
+void FinishMenuItem(wxMenuItem* item)
+{
+    if (item->GetBitmapBundle().IsOk())
+        ShowPictureAlways(item);
+    ShowKeyBeside(item, CommandFromWxId(item->GetId()));
+}
+
 wxIconBundle LoadAppIcon()
 {
     InitAppResources();
     wxIconBundle bundle;
-    for (int size : {16, 32, 48}) {
+    for (int size : {16, 32, 48, 64, 128}) {
         wxBitmap bitmap = wxXmlResource::Get()->LoadBitmap(wxString::Format("icon%u_%d", res::kAppIcon, size));
         if (bitmap.IsOk()) {
             wxIcon icon;

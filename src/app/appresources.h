@@ -6,11 +6,13 @@
 #include <string>
 
 #include <wx/bitmap.h>
+#include <wx/bmpbndl.h>
 #include <wx/iconbndl.h>
 #include <wx/string.h>
 
 class wxMenu;
 class wxMenuBar;
+class wxMenuItem;
 class wxPanel;
 class wxWindow;
 
@@ -26,14 +28,25 @@ wxPanel* LoadDialogPanel(wxWindow* parent, unsigned id);
 wxMenuBar* LoadMenuBarResource(unsigned id, bool withImages = true);
 wxMenu* LoadPopupMenuResource(unsigned id, bool withImages = true);
 
+// A menu item put into a menu after the menu was made: shows its picture (GTK hides
+// them unless told) and, for F2, Delete and Ctrl+C, the key beside it.
+void FinishMenuItem(wxMenuItem* item);
+
 // Toolbar resource 119 (16 x 15) or 120 (32 x 30): the whole strip, or null.
 wxBitmap LoadToolbarStrip(unsigned id);
 // The entries of toolbar resource 119 / 120 in order: command numbers, 0 for a separator.
 const unsigned* ToolbarCommands(std::size_t& count);
 // The picture of a command in a toolbar strip (null bitmap when it has none).
 wxBitmap ToolbarImage(unsigned stripId, unsigned command);
+// The freedesktop icon name of a toolbar command's picture ("edit-delete"), or null.
+const char* CommandIconName(unsigned command);
+// A toolbar command's picture as the toolbar and the menus show it, square, `size`
+// pixels at normal scale and twice that for a screen at 200 %: the desktop icon
+// theme's picture of that name where the theme has one, else our own from the strips.
+// Empty for a command without a picture.
+wxBitmapBundle CommandPicture(unsigned command, int size);
 
-// Icon 2 in every size.
+// Icon 2 in every size (16 to 128).
 wxIconBundle LoadAppIcon();
 
 // The command string's parts: up to the first line feed (the status bar prompt, at

@@ -1,7 +1,9 @@
 #include "app/cmdlineoptions.h"
 
+#include "app/messages.h"
 #include "app/pathnormalizer.h"
 #include "app/processinfo.h"
+#include "platform/winpath.h"
 #include "platform/wstrings.h"
 
 #include <sys/stat.h>
@@ -45,18 +47,38 @@ bool ReadValue(const std::wstring& text, std::size_t at, std::wstring& value, st
     return true;
 }
 
-// Where a word that is no option ends: a quoted word (as the start-up tokenizer quotes
-// it, \" inside) at its closing quote, any other at the next space.
-std::size_t SkipWord(const std::wstring& text, std::size_t at)
+// A word that is no option: a quoted word (as the start-up tokenizer quotes it, \"
+// inside) runs to its closing quote, any other to the next space.  Returns where the
+// text goes on.
+std::size_t ReadWord(const std::wstring& text, std::size_t at, std::wstring& word)
 {
+    word.clear();
     if (text[at] == L'"') {
         std::size_t end = at + 1;
-        while (end < text.size() && !(text[end] == L'"' && text[end - 1] != L'\\'))
-            ++end;
+        for (; end < text.size() && text[end] != L'"'; ++end) {
+            if (text[end] == L'\\' && end + 1 < text.size() && text[end + 1] == L'"')
+                ++end;
+            word.push_back(text[end]);
+        }
         return end < text.size() ? end + 1 : text.size();
     }
-    const std::size_t end = text.find(L' ', at);
-    return end == std::wstring::npos ? text.size() : end;
+    std::size_t end = text.find(L' ', at);
+    if (end == std::wstring::npos)
+        end = text.size();
+    word = text.substr(at, end - at);
+    return end;
+}
+
+// Whether a typed path names an existing file or folder; `full` receives it in
+// Windows form.  A wildcard names no one path.
+bool NamesExistingPath(const std::wstring& typed, std::wstring& full)
+{
+    if (typed.find_first_of(L"*?") != std::wstring::npos)
+        return false;
+    full = MakeFullPath(typed);
+    std::string host;
+    struct stat st;
+    return !full.empty() && CPathNamespace::Get().Resolve(full, host) && stat(host.c_str(), &st) == 0;
 }
 
 bool SetFlag(CCmdLineOptions& rec, wchar_t c)
@@ -92,7 +114,9 @@ void CCmdLineOptions::Parse(const std::wstring& text)
             continue;
         }
         if (text[pos] != L'/') {
-            pos = SkipWord(text, pos);  // not an option: a path, a program name, ...
+            std::wstring word;
+            pos = ReadWord(text, pos, word);
+            AddPathWord(word);
             continue;
         }
         std::size_t wordEnd = text.find(L' ', pos);
@@ -111,6 +135,7 @@ void CCmdLineOptions::Parse(const std::wstring& text)
             // "/srv" or "/opt/app" read as "/s" or "/o" with a value would make a
             // host path an option: what names an existing host path is a path.
             if (IsHostPathWord(std::wstring(L"/") + letter + value)) {
+                AddPathWord(std::wstring(L"/") + letter + value);
                 pos = std::max(next, wordEnd);
                 continue;
             }
@@ -137,6 +162,7 @@ void CCmdLineOptions::Parse(const std::wstring& text)
         // A flag group.  A word holding a second slash ("/nonexistent/thing") or
         // naming an existing host path is a path, never flags.
         if (word.find(L'/', 1) != std::wstring::npos || IsHostPathWord(word)) {
+            AddPathWord(word);
             pos = wordEnd;
             continue;
         }
@@ -154,6 +180,46 @@ void CCmdLineOptions::Parse(const std::wstring& text)
     }
 }
 
+void CCmdLineOptions::AddPathWord(const std::wstring& word)
+{
+    if (word.empty())
+        return;
+    std::wstring full;
+    if (NamesExistingPath(word, full))
+        m_paths.push_back(full);
+    else if (m_strStray.empty())
+        m_strStray = word;
+}
+
+bool CCmdLineOptions::RequestsRun() const
+{
+    return m_bCheck || m_bSearch || m_bReplace || m_bMakeTracking || m_bMakeNonTracking || !m_strScriptFile.empty();
+}
+
+std::wstring CCmdLineOptions::Refusal() const
+{
+    if (!m_strUnknown.empty())
+        return FormatMessageArgs(LoadMessage(3201), m_strUnknown);
+    if (!m_paths.empty() && !m_strPath.empty())
+        return FormatMessageArgs(LoadMessage(3240), m_paths.front(), m_strPath);
+    if (!m_strStray.empty() && RequestsRun())
+        return FormatMessageArgs(LoadMessage(3241), m_strStray);
+    return std::wstring();
+}
+
+std::wstring CCmdLineOptions::GivenPath() const
+{
+    if (!m_strPath.empty())
+        return m_strPath;
+    std::wstring list;
+    for (const std::wstring& path : m_paths) {
+        if (!list.empty())
+            list += L';';
+        list += path;
+    }
+    return list;
+}
+
 void ApplyCmdLineRecord(const CCmdLineOptions& rec, CProcessInfo& info, std::wstring& scriptFile,
                         std::unique_ptr<CProcessArray>& script)
 {
@@ -163,8 +229,7 @@ void ApplyCmdLineRecord(const CCmdLineOptions& rec, CProcessInfo& info, std::wst
         info.m_strSearch = rec.m_strSearch;
     if (rec.m_bReplace || rec.m_bMakeTracking || rec.m_bMakeNonTracking)
         info.m_strReplace = rec.m_strReplace;
-    if (!rec.m_strPath.empty()) {
-        std::wstring path = rec.m_strPath;
+    if (std::wstring path = rec.GivenPath(); !path.empty()) {
         NormalizePath(path);
         if (!path.empty())
             info.m_strPath = path;

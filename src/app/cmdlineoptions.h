@@ -4,6 +4,7 @@
 // double quotes with '" for a quote inside), and the flag letters c d q t n.
 #include <memory>
 #include <string>
+#include <vector>
 
 class CProcessInfo;
 
@@ -16,11 +17,12 @@ class CCmdLineOptions {
 public:
     CCmdLineOptions() = default;
     // Parses the command-line text (everything after the program's own name).  An
-    // option is a word that begins with a slash; other words are passed over.  A
-    // missing value leaves its field unchanged.  A word that names an existing host
-    // path, or a flag word holding a second slash, is a path and no option.  A word
-    // with any other letter stops the parsing and is kept in m_strUnknown: the caller
-    // must then run nothing.
+    // option is a word that begins with a slash; a missing value leaves its field
+    // unchanged.  Every other word, a word that names an existing host path and a
+    // flag word holding a second slash included, is a path: kept in m_paths when it
+    // names an existing file or folder, else in m_strStray.  A word with any other
+    // letter stops the parsing and is kept in m_strUnknown.  Refusal() says whether
+    // the caller may run anything of it.
     explicit CCmdLineOptions(const std::wstring& commandLine);
 
     // Field order is the record's declaration order.
@@ -38,9 +40,26 @@ public:
     std::wstring m_strScriptFile;
     // The first word that is no known option (empty when every option is known).
     std::wstring m_strUnknown;
+    // Words that are no option and name existing files or folders, in Windows form:
+    // without /p they are the path (several: a ";" list).
+    std::vector<std::wstring> m_paths;
+    // The first word that is no option and names nothing that exists.
+    std::wstring m_strStray;
+
+    // Whether the record asks for a run (a Check, Search, Replace, tracking pass or
+    // a script).
+    bool RequestsRun() const;
+    // Why nothing of this command line may run (a message for the user), or empty:
+    // an unknown option; a path given both as a word and with /p; a run asked for
+    // while a word names nothing (a mistyped path would leave the run on a path the
+    // user did not name).
+    std::wstring Refusal() const;
+    // The path the record gives: /p's value, else the path words joined by ";".
+    std::wstring GivenPath() const;
 
 private:
     void Parse(const std::wstring& text);
+    void AddPathWord(const std::wstring& word);
 };
 
 // Applies a command-line record to the processing options, as the main window and the

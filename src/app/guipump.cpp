@@ -3,15 +3,17 @@
 #include <wx/app.h>
 
 #include <memory>
+#include <optional>
 
 #include "app/messagepump.h"
 
 void InstallGuiMessagePump(std::chrono::milliseconds interval)
 {
-    auto last = std::make_shared<std::chrono::steady_clock::time_point>();
+    // Empty until the first call, which always dispatches.
+    auto last = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
     SetMessagePump([interval, last] {
         const auto now = std::chrono::steady_clock::now();
-        if (now - *last < interval)
+        if (*last && now - **last < interval)
             return;
         *last = now;
         // Dispatches what is waiting (window events, posted events, idle updates) and

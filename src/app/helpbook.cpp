@@ -1,10 +1,67 @@
 #include "app/helpbook.h"
 
+#include <algorithm>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/event.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
+#include <wx/intl.h>
 
 #include "app/appresources.h"
+
+namespace {
+
+// The help window is wxWidgets' own; its texts come from our catalog too (the program
+// carries no catalog of wxWidgets' own).
+[[maybe_unused]] const char* const kHelpWindowTexts[] = {
+    wxTRANSLATE("Help: %s"), wxTRANSLATE("Contents"), wxTRANSLATE("Index"), wxTRANSLATE("Search"),
+    wxTRANSLATE("Find"), wxTRANSLATE("Show all"), wxTRANSLATE("Case sensitive"), wxTRANSLATE("Whole words only"),
+    wxTRANSLATE("(bookmarks)"), wxTRANSLATE("(Help)"), wxTRANSLATE("Add current page to bookmarks"),
+    wxTRANSLATE("Remove current page from bookmarks"),
+    wxTRANSLATE("Display all index items that contain given substring. Search is case insensitive."),
+    wxTRANSLATE("Show all items in index"),
+    wxTRANSLATE("Search contents of help book(s) for all occurrences of the text you typed above"),
+    wxTRANSLATE("Show/hide navigation panel"), wxTRANSLATE("Go back"), wxTRANSLATE("Go forward"),
+    wxTRANSLATE("Go one level up in document hierarchy"), wxTRANSLATE("Previous page"), wxTRANSLATE("Next page"),
+    wxTRANSLATE("Print this page"), wxTRANSLATE("Display options dialog"),
+    wxTRANSLATE("Displays help as you browse the books on the left."), wxTRANSLATE("Searching..."),
+    wxTRANSLATE("No matching page found yet"), wxTRANSLATE("Found %i matches"),
+    wxTRANSLATE("Please choose the page to display:"), wxTRANSLATE("Help Topics"),
+};
+
+} // namespace
+
+
+namespace {
+
+// Below this a help page with its contents pane needs scrolling both ways.
+constexpr int kLeastWidth = 720;
+constexpr int kLeastHeight = 560;
+
+} // namespace
+
+wxRect HelpWindowPlace(const wxRect& owner, const wxRect& display)
+{
+    wxRect place;
+    place.width = std::min(display.width, std::max(kLeastWidth, display.width * 2 / 5));
+    place.height = std::min(display.height, std::max(kLeastHeight, owner.height));
+    const int roomRight = display.GetRight() - owner.GetRight();
+    const int roomLeft = owner.x - display.x;
+    if (roomRight >= place.width)
+        place.x = owner.GetRight() + 1;
+    else if (roomLeft >= place.width)
+        place.x = owner.x - place.width;
+    else if (roomRight >= roomLeft)
+        place.x = display.GetRight() + 1 - place.width;
+    else
+        place.x = display.x;
+    place.y = std::clamp(owner.y, display.y, display.GetBottom() + 1 - place.height);
+    return place;
+}
 
 CHelpBook::CHelpBook() = default;
 
@@ -18,47 +75,131 @@ CHelpBook& HelpBook()
     return book;
 }
 
-bool CHelpBook::Open()
+wxString CHelpBook::GetBookFile() const
 {
-    if (m_bOpen)
-        return true;
-    if (m_strBook.empty()) {
-        wxFileName file(AppDataDir(), "quorvel.hhp");
-        file.AppendDir("help");
-        m_strBook = file.GetFullPath();
+    if (!m_strBook.empty())
+        return m_strBook;
+    wxFileName file(AppDataDir(), "quorvel.hhp");
+    file.AppendDir("help");
+    if (!m_strLanguage.empty()) {
+        for (const wxString& name : {m_strLanguage, m_strLanguage.BeforeFirst('_')}) {
+            wxFileName own(file);
+            own.AppendDir(name);
+            if (own.FileExists())
+                return own.GetFullPath();
+        }
     }
-    if (!wxFileName::FileExists(m_strBook))
+    return file.GetFullPath();
+}
+
+void CHelpBook::SetLanguage(const wxString& language)
+{
+    if (language == m_strLanguage)
+        return;
+    Close();
+    m_strLanguage = language;
+}
+
+bool CHelpBook::Open(bool modal)
+{
+    if (m_bOpen && m_bModal == modal)
+        return true;
+    Close();
+    const wxString book = GetBookFile();
+    if (!wxFileName::FileExists(book))
         return false;
-    m_pController = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
-    if (!m_pController->AddBook(wxFileName(m_strBook))) {
+    // No parent: the help outlives the dialog it was asked from (a modal one goes over
+    // whatever window is active).
+    const int style = wxHF_DEFAULT_STYLE | (modal ? wxHF_DIALOG | wxHF_MODAL : wxHF_FRAME);
+    m_pController = std::make_unique<wxHtmlHelpController>(style);
+    if (!m_pController->AddBook(wxFileName(book))) {
         m_pController.reset();
         return false;
     }
     m_bOpen = true;
+    m_bModal = modal;
     return true;
 }
 
-bool CHelpBook::WinHelp(int context, int command)
+bool CHelpBook::WinHelp(int context, int command, wxWindow* from)
 {
-    if (!Open())
+    auto* dialog = dynamic_cast<wxDialog*>(from ? wxGetTopLevelParent(from) : nullptr);
+    if (!Open(dialog && dialog->IsModal()))
         return false;
-    if (command == help::kHelpContext && m_pController->Display(context))
-        return true;
-    return m_pController->DisplayContents();
+    const bool shown = (command == help::kHelpContext && m_pController->Display(context)) ||
+                       m_pController->DisplayContents();
+    PlaceFirstWindow();
+    return shown;
 }
 
-bool CHelpBook::DisplayContents() { return Open() && m_pController->DisplayContents(); }
+bool CHelpBook::DisplayContents()
+{
+    const bool shown = Open(false) && m_pController->DisplayContents();
+    PlaceFirstWindow();
+    return shown;
+}
 
-bool CHelpBook::DisplayIndex() { return Open() && m_pController->DisplayIndex(); }
+bool CHelpBook::DisplayIndex()
+{
+    const bool shown = Open(false) && m_pController->DisplayIndex();
+    PlaceFirstWindow();
+    return shown;
+}
+
+void CHelpBook::PlaceFirstWindow()
+{
+    if (m_bPlaced || !m_pController)
+        return;
+    wxWindow* frame = m_pController->GetFrame();
+    if (!frame)
+        return;
+    m_bPlaced = true;
+    // The main window, or the window the help was asked for from.
+    wxWindow* owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    if (!owner || owner == frame || !owner->IsShown())
+        owner = wxGetActiveWindow();
+    if (!owner || owner == frame) {
+        frame->SetSize(HelpWindowPlace(frame->GetRect(), wxDisplay(frame).GetClientArea()).GetSize());
+        frame->Centre();
+        return;
+    }
+    const wxRect ownerRect = owner->GetScreenRect();
+    frame->SetSize(HelpWindowPlace(ownerRect, wxDisplay(owner).GetClientArea()));
+}
 
 void CHelpBook::Close()
 {
     if (!m_pController)
         return;
     if (wxHtmlHelpWindow* window = m_pController->GetHelpWindow()) {
-        if (wxWindow* frame = wxGetTopLevelParent(window))
+        if (wxWindow* frame = wxGetTopLevelParent(window)) {
+            // A modal help window's loop ends when control is back in it; the window
+            // goes after that (Destroy waits for the next idle time).
+            if (auto* dialog = dynamic_cast<wxDialog*>(frame); dialog && dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
             frame->Destroy();
+        }
     }
     m_pController.reset();
     m_bOpen = false;
+    m_bModal = false;
+    m_bPlaced = false;
+}
+
+void BindHelpTopic(wxWindow* window, std::function<int()> topic)
+{
+    auto show = [window, topic] { HelpBook().WinHelp(topic(), help::kHelpContext, window); };
+    // The dialog hears every key before the control with the focus does.
+    window->Bind(wxEVT_CHAR_HOOK, [show](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_F1 && event.GetModifiers() == wxMOD_NONE)
+            show();
+        else
+            event.Skip();
+    });
+    window->Bind(wxEVT_BUTTON, [show](wxCommandEvent&) { show(); }, wxID_HELP);
+}
+
+void BindHelpTopic(wxWindow* window, int topic)
+{
+    BindHelpTopic(window, [topic] { return topic; });
 }

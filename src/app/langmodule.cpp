@@ -6,6 +6,8 @@
 #include <wx/log.h>
 #include <wx/translation.h>
 
+#include "app/helpbook.h"
+#include "app/langmodule_text.h"
 #include "app/messages.h"
 
 namespace {
@@ -49,6 +51,13 @@ wxString UserLanguage()
     }
     return wxString();
 }
+
+// The labels wxWidgets gives the buttons and message boxes it builds itself come from
+// our catalog too (the program carries no catalog of wxWidgets' own).
+[[maybe_unused]] const char* const kFrameworkLabels[] = {
+    wxTRANSLATE("&OK"), wxTRANSLATE("&Cancel"), wxTRANSLATE("&Yes"), wxTRANSLATE("&No"),
+    wxTRANSLATE("Yes"), wxTRANSLATE("No"), wxTRANSLATE("&Close"), wxTRANSLATE("&Help"),
+};
 
 } // namespace
 
@@ -104,6 +113,11 @@ CLanguageModule::EResult CLanguageModule::Load(const wxString& dir, const std::w
             return text;  // an empty msgid would give the catalog's header
         return wxGetTranslation(wxString(text), kDomain, wxString::Format("%u", id)).ToStdWstring();
     });
+    SetTextTranslator([](const std::string& text) -> std::string {
+        return std::string(wxGetTranslation(wxString::FromUTF8(text), kDomain).utf8_str());
+    });
+    // The help book in the catalog's language, where the program has one.
+    HelpBook().SetLanguage(translations->GetHeaderValue("Language", kDomain));
 
     // A catalog without a version cannot be checked, so it stays.
     if (!m_strVersion.empty() && m_strVersion != programVersion) {
@@ -121,6 +135,8 @@ void CLanguageModule::Unload()
     if (!m_bLoaded)
         return;
     SetMessageTranslator({});
+    SetTextTranslator({});
+    HelpBook().SetLanguage(wxString());
     wxTranslations::Set(nullptr);
     m_bLoaded = false;
     m_strPath.clear();

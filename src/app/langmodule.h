@@ -7,7 +7,8 @@
 // Where it is looked for, in the program's folder: "qvlang.mo" beside the program
 // (whatever language it holds), else "lang/<language>/qvlang.mo" for the user's
 // language ("de_DE", then "de").  A catalog made for another version of the program
-// is refused with message 3018, and the program keeps its own texts.
+// is refused with message 3018, and the program keeps its own texts.  The catalog's
+// "Language" header picks the help book (help/<language>/quorvel.hhp) as well.
 #include <functional>
 #include <string>
 

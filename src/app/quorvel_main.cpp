@@ -85,6 +85,13 @@ int main(int argc, char** argv)
             const std::wstring text = shortcutMode.m_strMessage;
             return RefuseStart(argv, cmdLine, profileFile, [text] { return text; });
         }
+        // Without a window of its own the mode's only word is this one: a change
+        // that was not written is never passed over in silence.
+        if (shortcutMode.m_bNotSaved) {
+            const std::wstring link = shortcutMode.m_strLink;
+            return RefuseStart(argv, cmdLine, profileFile,
+                               [link] { return FormatMessageArgs(LoadMessage(3249), link); });
+        }
         if (shortcutMode)
             return 0;
     }
@@ -98,10 +105,11 @@ int main(int argc, char** argv)
         wxApp::SetInstance(app);
         return wxEntry(wxArgc, wxArgv);
     }
-    // An unknown option: nothing of the command line may run.
-    const CCmdLineOptions options(cmdLine);
-    if (!options.m_strUnknown.empty())
-        return RefuseStart(argv, cmdLine, profileFile, UnknownOption(options.m_strUnknown));
+    // An unknown option, a path given twice, a run over a word that names nothing:
+    // nothing of the command line may run.  The record is made again when the
+    // window's language is chosen, so that the message comes in it.
+    if (!CCmdLineOptions(cmdLine).Refusal().empty())
+        return RefuseStart(argv, cmdLine, profileFile, [cmdLine] { return CCmdLineOptions(cmdLine).Refusal(); });
 
     // wx sees only the program's name: the words are the program's own.
     int wxArgc = 1;

@@ -1,5 +1,6 @@
 #include "app/shortcutmode.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -52,6 +53,14 @@ bool LooksLikeOption(const std::wstring& token)
     return !IsHostPathWord(token);
 }
 
+// A folder is never a link file: "folder folder" names two paths to process.
+bool NamesFolder(const std::wstring& winPath)
+{
+    std::string host;
+    struct stat st;
+    return CPathNamespace::Get().Resolve(winPath, host) && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool NamesShortcutFile(const std::wstring& token)
 {
     const std::size_t dot = token.rfind(L'.');
@@ -59,6 +68,21 @@ bool NamesShortcutFile(const std::wstring& token)
         return false;
     const std::wstring ext = token.substr(dot);
     return EqualsNoCase(ext, L".lnk") || EqualsNoCase(ext, L".url");
+}
+
+// Why the link was not written, for a line of its own: the real cause, not a list of
+// guesses.
+std::wstring NotSavedReason(HRESULT hr)
+{
+    if (hr == HR_SHARING_VIOLATION)
+        return L"another process keeps it locked (" + SystemMessageLine(hr) + L")";
+    if (hr == HR_INVALID_DATA)
+        return L"the file is no shortcut; it was left as it is";
+    if (hr == E_ACCESSDENIED)
+        return L"it is read-only or not writable for this user (" + SystemMessageLine(hr) + L")";
+    if (FAILED(hr) && !SystemMessage(hr).empty())
+        return SystemMessageLine(hr);
+    return L"it is read-only, not writable for this user, or no shortcut file";
 }
 
 } // namespace
@@ -106,6 +130,9 @@ CShortcutModeResult RunShortcutMode(const std::wstring& cmdLine, bool bDryRun)
         return result;
     const std::wstring typedTarget = target;
     link = CommandLinePath(link);
+    if (NamesFolder(link))
+        return result;
+    result.m_strLink = link;
     target = CommandLinePath(target);
     if (!PathExists(target, true)) {
         // "link.lnk /nonexistent/thing" is a mistyped edit of one link; read as slash
@@ -132,5 +159,7 @@ CShortcutModeResult RunShortcutMode(const std::wstring& cmdLine, bool bDryRun)
     }
     const CJournalledRun journal("Shortcut mode: " + WideToUtf8(cmdLine));
     result.m_bNotSaved = shortcut.Save() == 0;  // writes only when something differs
+    if (result.m_bNotSaved)
+        result.m_strNotSavedReason = NotSavedReason(shortcut.m_hrSave);
     return result;
 }

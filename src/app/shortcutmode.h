@@ -13,8 +13,11 @@ struct CShortcutModeResult {
     EShortcutMode m_eState = EShortcutMode::NotForIt;
     // Refused: what to tell the user.  A dry run: what would have been done.
     std::wstring m_strMessage;
-    // A change was due but could not be written.
+    // A change was due but could not be written, and why (a line of its own).
     bool m_bNotSaved = false;
+    std::wstring m_strNotSavedReason;
+    // The link file named, in Windows form (Done and Refused).
+    std::wstring m_strLink;
     // Whether the caller ends here (the mode handled or refused the command line).
     explicit operator bool() const { return m_eState != EShortcutMode::NotForIt; }
 };

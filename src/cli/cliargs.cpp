@@ -4,13 +4,15 @@
 #include <cwctype>
 
 #include "app/cmdlinetext.h"
+#include "app/langmodule_text.h"
 #include "platform/wstrings.h"
 
-const char* const kCliHelp =
+const char* const kCliHelp = N_(
 R"(Usage: quorvel-cli [runner options] [program command line]
        quorvel-cli --info [--json] FILE...
        quorvel-cli LINKFILE TARGET ["ARGUMENTS"]
        quorvel-cli --undo [RUN] [--force] | --list-runs
+       quorvel-cli --version | --help
 
 Runs Quorvel's command line without a window: every reported line goes to standard
 output (UTF-8), messages to standard error.  Settings come from the same per-user
@@ -46,6 +48,13 @@ Runner options:
                             a file changed since the run is skipped and named
   --force                   with --undo: restore files changed since the run as well
   --list-runs               list the journalled runs: id, time, command, files, in place
+  --format=jsonl            the report as JSON lines on standard output: an object per
+                            run, per processed file (with its findings), per folder
+                            that could not be searched, and a summary at the end
+                            (--format=text, the report's lines, is the default)
+  --quiet                   no progress line, and no "Processing file" lines for files
+                            without findings
+  --version                 the program's version and the libraries it was built with
   --credentials FILE        log on to file servers reached without a mount with the user
                             and password in FILE (smbclient's format: username=,
                             password=, domain=); refused when others may read FILE
@@ -58,6 +67,9 @@ Runner options:
 Runner options may stand anywhere before "--"; any other word beginning with "--"
 there is refused.
 
+When standard error is a terminal, a run shows its progress there on one line (files
+found, then files done of the total, rate and time left), taken away at the end.
+
 Every run that writes shortcuts keeps their original bytes in a journal under
 $XDG_DATA_HOME/Quorvel/journal (by default ~/.local/share/Quorvel/journal); the last
 20 runs are kept (profile value "Journal Runs" in [Options]).
@@ -69,7 +81,7 @@ profile or credentials file, no terminal to confirm, a start path that could not
 searched, an output file that could not be written).  --undo: 0 every
 file restored (or already as before), 1 files were skipped, 2 no such run or a file
 could not be written.
-)";
+)");
 
 namespace {
 
@@ -80,28 +92,28 @@ bool ParseNetworkOption(const std::string& a, int argc, char** argv, int& i, CCl
     if (a != "--smb-port" && a != "--smb-timeout" && a != "--credentials")
         return false;
     if (i + 1 >= argc) {
-        r.error = a + " needs a value";
+        r.error = TrFormat("%1 needs a value", a);
         return true;
     }
     const std::string value = argv[++i];
     if (a == "--credentials") {
         r.credentials = value;
         if (value.empty())
-            r.error = "--credentials needs a file name";
+            r.error = TrText("--credentials needs a file name");
         return true;
     }
     char* end = nullptr;
     if (a == "--smb-port") {
         const long port = std::strtol(value.c_str(), &end, 10);
         if (value.empty() || *end || port < 1 || port > 65535)
-            r.error = "--smb-port wants a port number from 1 to 65535, not \"" + value + "\"";
+            r.error = TrFormat("--smb-port wants a port number from 1 to 65535, not \"%1\"", value);
         else
             r.smbPort = static_cast<int>(port);
         return true;
     }
     const double seconds = std::strtod(value.c_str(), &end);
     if (value.empty() || *end || !(seconds >= 0.1 && seconds <= 600))
-        r.error = "--smb-timeout wants seconds from 0.1 to 600, not \"" + value + "\"";
+        r.error = TrFormat("--smb-timeout wants seconds from 0.1 to 600, not \"%1\"", value);
     else
         r.smbTimeoutMs = static_cast<int>(seconds * 1000 + 0.5);
     return true;
@@ -129,7 +141,7 @@ CCliArgs ParseCliArgs(int argc, char** argv)
         }
         auto needValue = [&](const char* name) -> bool {
             if (i + 1 >= argc) {
-                r.error = std::string(name) + " needs a value";
+                r.error = TrFormat("%1 needs a value", name);
                 return false;
             }
             return true;
@@ -149,7 +161,7 @@ CCliArgs ParseCliArgs(int argc, char** argv)
             if (a.size() > 6) {
                 r.undoRun = a.substr(7);
                 if (r.undoRun.empty()) {
-                    r.error = "--undo= needs a run id";
+                    r.error = TrText("--undo= needs a run id");
                     return r;
                 }
             } else if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9') {
@@ -160,6 +172,24 @@ CCliArgs ParseCliArgs(int argc, char** argv)
             r.force = true;
         } else if (a == "--list-runs") {
             r.listRuns = true;
+        } else if (a == "--version") {
+            r.version = true;
+        } else if (a == "--quiet") {
+            r.quiet = true;
+        } else if (a == "--format" || a.rfind("--format=", 0) == 0) {
+            std::string format;
+            if (a == "--format") {
+                if (!needValue("--format"))
+                    return r;
+                format = argv[++i];
+            } else {
+                format = a.substr(9);
+            }
+            if (format != "jsonl" && format != "text") {
+                r.error = "--format wants jsonl or text, not \"" + format + "\"";
+                return r;
+            }
+            r.jsonl = format == "jsonl";
         } else if (a == "--profile" || a.rfind("--profile=", 0) == 0) {
             if (a == "--profile") {
                 if (!needValue("--profile"))
@@ -169,7 +199,7 @@ CCliArgs ParseCliArgs(int argc, char** argv)
                 r.profile = a.substr(10);
             }
             if (r.profile.empty()) {
-                r.error = "--profile needs a file name";
+                r.error = TrText("--profile needs a file name");
                 return r;
             }
         } else if (a == "--map") {
@@ -178,7 +208,7 @@ CCliArgs ParseCliArgs(int argc, char** argv)
             std::string m = argv[++i];
             std::size_t eq = m.find('=');
             if (eq == std::string::npos || eq == 0 || eq + 1 >= m.size()) {
-                r.error = "--map wants X:=HOSTDIR or \\\\server\\share=HOSTDIR, not \"" + m + "\"";
+                r.error = TrFormat("--map wants X:=HOSTDIR or \\\\server\\share=HOSTDIR, not \"%1\"", m);
                 return r;
             }
             std::wstring name = Utf8ToWide(m.substr(0, eq));
@@ -187,8 +217,7 @@ CCliArgs ParseCliArgs(int argc, char** argv)
             bool share = name.size() > 4 && name[0] == L'\\' && name[1] == L'\\' &&
                          name.find(L'\\', 2) != std::wstring::npos;
             if ((!drive && !share) || dir.empty() || dir[0] != '/') {
-                r.error = "--map wants X:=HOSTDIR or \\\\server\\share=HOSTDIR with an absolute host folder, not \"" +
-                          m + "\"";
+                r.error = TrFormat("--map wants X:=HOSTDIR or \\\\server\\share=HOSTDIR with an absolute host folder, not \"%1\"", m);
                 return r;
             }
             r.maps.emplace_back(name, dir);
@@ -196,7 +225,7 @@ CCliArgs ParseCliArgs(int argc, char** argv)
             if (!r.error.empty())
                 return r;
         } else if (a.size() > 2 && a[0] == '-' && a[1] == '-') {
-            r.error = "unknown option " + a + " (put \"--\" before words of the program that begin with \"--\")";
+            r.error = TrFormat("unknown option %1 (put \"--\" before words of the program that begin with \"--\")", a);
             return r;
         } else {
             rest.push_back(Utf8ToWide(a));
@@ -209,11 +238,16 @@ CCliArgs ParseCliArgs(int argc, char** argv)
     // The journal's commands stand alone: a command line beside them would not run.
     const int journalCommands = (r.undo ? 1 : 0) + (r.listRuns ? 1 : 0) + (r.info ? 1 : 0);
     if (journalCommands > 1 && (r.undo || r.listRuns))
-        r.error = "--undo, --list-runs and --info cannot be combined";
+        r.error = TrText("--undo, --list-runs and --info cannot be combined");
     else if ((r.undo || r.listRuns) && !rest.empty())
-        r.error = std::string(r.undo ? "--undo" : "--list-runs") + " takes no program command line";
+        r.error = TrFormat("%1 takes no program command line", r.undo ? "--undo" : "--list-runs");
     else if (r.force && !r.undo)
-        r.error = "--force goes with --undo only";
+        r.error = TrText("--force goes with --undo only");
+    else if (r.jsonl && (r.undo || r.listRuns))
+        r.error = TrText("--format=jsonl goes with a run or --info, not with --undo or --list-runs");
+    // The file report of --info has its JSON form already.
+    if (r.jsonl && r.info)
+        r.json = true;
     std::vector<std::wstring> words;
     for (int i = 0; i < argc; ++i)
         words.push_back(Utf8ToWide(i == 0 ? std::string("quorvel-cli") : std::string(argv[i])));

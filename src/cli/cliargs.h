@@ -7,6 +7,9 @@
 
 struct CCliArgs {
     bool help = false;
+    bool version = false;                                  // --version
+    bool jsonl = false;                                    // --format=jsonl
+    bool quiet = false;                                    // --quiet
     bool info = false;
     bool json = false;
     bool yes = false;

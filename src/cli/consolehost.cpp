@@ -3,13 +3,16 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/langmodule_text.h"
 #include "app/messages.h"
+#include "cli/progressline.h"
 #include "platform/wstrings.h"
 #include "results/markup.h"
 
-const char* const kReplAnswerMenu =
+// TRANSLATORS: the letters in brackets are the keys the prompt understands; keep them.
+const char* const kReplAnswerMenu = N_(
     "  [r] replace this   [f] replace rest in file   [d] replace rest in folder   [a] replace all remaining\n"
-    "  [s] skip this      [k] skip rest of file      [x] skip rest in folder      [c] cancel remaining\n";
+    "  [s] skip this      [k] skip rest of file      [x] skip rest in folder      [c] cancel remaining\n");
 
 EReplAnswer ParseReplAnswer(char key, bool& valid)
 {
@@ -49,6 +52,8 @@ void CConsoleHost::ShowMessage(const std::wstring& text)
 {
     // Report lines are buffered: what was reported before the message comes first.
     m_out.flush();
+    if (m_pProgress)
+        m_pProgress->Hide();
     m_err << WideToUtf8Text(text) << std::endl;
 }
 
@@ -60,13 +65,16 @@ EChangePathsResult CConsoleHost::ShowChangePaths(CChangePathsValues&)
 EReplAnswer CConsoleHost::ConfirmReplace(const std::wstring& file, const std::wstring& prompt)
 {
     m_out.flush();
+    if (m_pProgress)
+        m_pProgress->Hide();
     if (m_bYes)
         return EReplAnswer::ReplaceThis;
     if (!m_bInteractive) {
         // Nobody can answer: stop before anything is changed rather than guess.
         if (!m_bRefusedToAsk)
-            m_err << "quorvel-cli: a Replace with \"Prompt on replace\" on needs a terminal to ask;"
-                     " run it in a terminal, answer every question with --yes, or turn prompting off."
+            m_err << "quorvel-cli: "
+                  << TrText("a Replace with \"Prompt on replace\" on needs a terminal to ask; run it in a "
+                            "terminal, answer every question with --yes, or turn prompting off.")
                   << std::endl;
         m_bRefusedToAsk = true;
         return EReplAnswer::CancelRemaining;
@@ -75,10 +83,10 @@ EReplAnswer CConsoleHost::ConfirmReplace(const std::wstring& file, const std::ws
     std::wstring promptLine = prompt;
     m_results.ToPlainText(fileLine);
     m_results.ToPlainText(promptLine);
-    m_err << "Replace Confirmation\n" << WideToUtf8Text(fileLine) << "\n" << WideToUtf8Text(promptLine) << "\n"
-          << kReplAnswerMenu;
+    m_err << TrText("Replace Confirmation") << "\n" << WideToUtf8Text(fileLine) << "\n" << WideToUtf8Text(promptLine) << "\n"
+          << TrText(kReplAnswerMenu);
     for (;;) {
-        m_err << "answer> " << std::flush;
+        m_err << TrText("answer> ") << std::flush;
         std::string line;
         if (!std::getline(std::cin, line))
             return EReplAnswer::CancelRemaining;

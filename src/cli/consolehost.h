@@ -9,6 +9,8 @@
 #include "run/runhost.h"
 #include "results/resultslist.h"
 
+class CProgressLine;
+
 class CConsoleHost : public IRunHost {
 public:
     CConsoleHost(CSearchListModel& results, std::ostream& out, std::ostream& err);
@@ -19,6 +21,10 @@ public:
     bool m_bInteractive = false;
     // Set when a question could not be asked: the run was stopped before any change.
     bool m_bRefusedToAsk = false;
+    // Who follows the run as data (progress, JSON lines); may be null.
+    IRunObserver* m_pObserver = nullptr;
+    // The progress line on standard error, taken away before a message or a question.
+    CProgressLine* m_pProgress = nullptr;
 
     bool HasCommand() const { return !m_commands.empty(); }
     ERunCommand NextCommand();
@@ -33,6 +39,7 @@ public:
     void PostCommand(ERunCommand command) override { m_commands.push_back(command); }
     EChangePathsResult ShowChangePaths(CChangePathsValues& values) override;
     EReplAnswer ConfirmReplace(const std::wstring& file, const std::wstring& prompt) override;
+    IRunObserver* Observer() override { return m_pObserver; }
 
 private:
     CSearchListModel& m_results;

@@ -7,6 +7,8 @@
 
 #include "results/resultslist.h"
 
+class CProgressLine;
+
 class CConsoleResults : public CSearchListModel {
 public:
     explicit CConsoleResults(std::ostream& out);
@@ -17,8 +19,19 @@ public:
     long Written() const { return m_nWritten; }
     void ResetContent() override;
 
+    // Whether lines are written at all (not while standard output carries JSON lines).
+    void SetPrinting(bool print) { m_bPrint = print; }
+    // Leaves out the lines of the current file (--quiet: a file without findings).
+    void SetFileMuted(bool muted) { m_bFileMuted = muted; }
+    // Standard output is the terminal `progress` draws on: the progress line is taken
+    // away before a line is written, and each line is shown at once.
+    void SetProgressLine(CProgressLine* progress) { m_pProgress = progress; }
+
 private:
     std::ostream& m_out;
     std::wstring m_plain;  // one buffer for every line
     long m_nWritten = 0;
+    bool m_bPrint = true;
+    bool m_bFileMuted = false;
+    CProgressLine* m_pProgress = nullptr;
 };

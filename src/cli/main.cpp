@@ -1,17 +1,25 @@
 // quorvel-cli: the program's command line with the console as host.
 #include <unistd.h>
 
+#include <gnu/libc-version.h>
+#include <wx/version.h>
+
 #include <cwctype>
 #include <iostream>
 #include <memory>
 
 #include "app/messages.h"
+#include "app/langmodule_text.h"
 #include "app/profilefile.h"
 #include "app/shortcutmode.h"
 #include "cli/cliargs.h"
+#include "cli/clilanguage.h"
 #include "cli/consolehost.h"
+#include "cli/consoleobserver.h"
 #include "cli/consoleresults.h"
 #include "cli/infocommand.h"
+#include "cli/jsonlreport.h"
+#include "cli/progressline.h"
 #include "cli/undocommand.h"
 #include "journal/runjournal.h"
 #include "run/processrun.h"
@@ -23,16 +31,46 @@
 #include "platform/wxprofile.h"
 #include "shortcut/searchreplace.h"
 
+namespace {
+
+// What --version says: the program and what it was built with (and, where the two can
+// differ, what it runs with).
+void PrintVersion(std::ostream& out)
+{
+    out << "quorvel-cli (Quorvel) " << QV_VERSION << "\n"
+        << "Built with:\n"
+        << "  wxWidgets " << wxMAJOR_VERSION << '.' << wxMINOR_VERSION << '.' << wxRELEASE_NUMBER
+        << " (base library)\n"
+        << "  GNU C Library " << __GLIBC__ << '.' << __GLIBC_MINOR__ << " (in use: " << gnu_get_libc_version()
+        << ")\n"
+#if defined(__clang__)
+        << "  Clang " << __clang_version__ << "\n"
+#elif defined(__GNUC__)
+        << "  GCC " << __GNUC__ << '.' << __GNUC_MINOR__ << '.' << __GNUC_PATCHLEVEL__ << "\n"
+#endif
+#if defined(_GLIBCXX_RELEASE)
+        << "  GNU C++ Library " << _GLIBCXX_RELEASE << " (" << __GLIBCXX__ << ")\n"
+#endif
+        ;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
+    LoadCliLanguage(ProgramDir(), QV_FILE_VERSION, std::cerr);
     CCliArgs args = ParseCliArgs(argc, argv);
     if (!args.error.empty()) {
-        std::cerr << "quorvel-cli: " << args.error << "\n(see quorvel-cli --help)" << std::endl;
+        std::cerr << "quorvel-cli: " << args.error << "\n" << TrText("(see quorvel-cli --help)") << std::endl;
         return 2;
     }
+    if (args.version) {
+        PrintVersion(std::cout);
+        return 0;
+    }
     if (args.help || argc < 2) {
-        std::cout << kCliHelp;
+        std::cout << TrText(kCliHelp);
         return 0;
     }
 
@@ -91,6 +129,10 @@ int main(int argc, char** argv)
     // Everything this command line writes is one run in the journal, so one undo
     // takes back a whole script.
     CJournalledRun journal(args.invocation, !args.dryRun && !args.info);
+    // With JSON lines, standard output carries nothing else.
+    std::unique_ptr<CJsonlReport> jsonl;
+    if (args.jsonl && !args.info)
+        jsonl = std::make_unique<CJsonlReport>(std::cout, args.dryRun);
     int status = 0;
     bool notSaved = false;
     CShortcutModeResult shortcutMode;
@@ -103,10 +145,10 @@ int main(int argc, char** argv)
         status = 2;
     } else if (shortcutMode) {
         if (!shortcutMode.m_strMessage.empty())
-            std::cout << WideToUtf8Text(shortcutMode.m_strMessage) << std::endl;
+            (jsonl ? std::cerr : std::cout) << WideToUtf8Text(shortcutMode.m_strMessage) << std::endl;
         if (shortcutMode.m_bNotSaved) {
-            std::cerr << "quorvel-cli: the shortcut could not be saved: it is read-only, not writable "
-                         "for this user, or no shortcut file" << std::endl;
+            std::cerr << "quorvel-cli: " << TrText("the shortcut could not be saved: ")
+                      << WideToUtf8Text(shortcutMode.m_strNotSavedReason) << std::endl;
             status = 2;
         }
     } else {
@@ -114,24 +156,37 @@ int main(int argc, char** argv)
         CConsoleHost host(results, std::cout, std::cerr);
         host.m_bYes = args.yes;
         host.m_bInteractive = isatty(STDIN_FILENO) != 0;
+        // The progress line is for a person watching a terminal: never in a pipe or a log.
+        std::unique_ptr<CProgressLine> progress;
+        if (!args.quiet && isatty(STDERR_FILENO))
+            progress = std::make_unique<CProgressLine>(STDERR_FILENO);
+        std::unique_ptr<CConsoleObserver> observer;
+        if (jsonl || progress || args.quiet)
+            observer = std::make_unique<CConsoleObserver>(results, jsonl.get(), progress.get(), args.quiet);
+        host.m_pObserver = observer.get();
+        host.m_pProgress = progress.get();
+        results.SetPrinting(!jsonl);
+        if (progress && isatty(STDOUT_FILENO))
+            results.SetProgressLine(progress.get());
 
         CProcessRun run(host, results);
         run.m_process.LoadProfile();
         run.m_strIgnoreList = profile.GetString(L"Options", L"Ignore List", L"");
         if (!run.ApplyCommandLine(args.commandLine)) {
-            std::cerr << "quorvel-cli: " << WideToUtf8(FormatMessageArgs(LoadMessage(3201), run.m_strUnknownOption))
-                      << "\n(see quorvel-cli --help)" << std::endl;
+            std::cerr << "quorvel-cli: " << WideToUtf8(run.m_strCmdLineRefusal)
+                      << "\n" << TrText("(see quorvel-cli --help)") << std::endl;
             SetProfile(nullptr);
             return 2;
         }
         if (!run.m_strScriptFile.empty() && !run.m_pScript) {
-            std::cerr << "quorvel-cli: the script file \"" << WideToUtf8Text(run.m_strScriptFile)
-                      << "\" could not be read or holds no action" << std::endl;
+            std::cerr << "quorvel-cli: "
+                      << TrFormat("the script file \"%1\" could not be read or holds no action", WideToUtf8Text(run.m_strScriptFile))
+                      << std::endl;
             return 2;
         }
         run.FinishCommandLine();
         if (!host.HasCommand()) {
-            std::cerr << "quorvel-cli: nothing to run: give /c, /s, /r, /t, /n or /f (see --help)" << std::endl;
+            std::cerr << "quorvel-cli: " << TrText("nothing to run: give /c, /s, /r, /t, /n or /f (see --help)") << std::endl;
             return 2;
         }
         bool reported = false;
@@ -155,6 +210,10 @@ int main(int argc, char** argv)
             status = 2;
         else
             status = reported ? 1 : 0;
+    }
+    if (jsonl) {
+        const CRunJournal* written = journal.Journal();
+        jsonl->Summary(written ? written->RunId() : std::string(), status);
     }
     SetProfile(nullptr);
     return status;

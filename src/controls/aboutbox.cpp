@@ -1,12 +1,14 @@
 #include "controls/aboutbox.h"
 
 #include <wx/button.h>
+#include <wx/sizer.h>
 #include <wx/datetime.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
 #include "app/appresources.h"
+#include "app/helpbook.h"
 #include "app/messages.h"
 #include "controls/abouttext.h"
 #include "controls/bigicon.h"
@@ -32,7 +34,8 @@ CAboutBox::CAboutBox(wxWindow* parent)
                wxDEFAULT_DIALOG_STYLE)
 {
     CreateControls();
-    InitDialog();
+    InitAbout();
+    BindHelpTopic(this, help::kAbout);
 }
 
 void CAboutBox::CreateControls()
@@ -62,15 +65,23 @@ void CAboutBox::CreateControls()
     new wxStaticText(this, wxID_ANY, wxGetTranslation("Disk Space:"), at(6, 145), extent(66, 8));
     new wxStaticText(this, IDC_DISK_SPACE, wxGetTranslation("(Disk space)"), at(78, 145), extent(128, 8),
                      wxST_NO_AUTORESIZE);
-    auto* ok = new wxButton(this, wxID_OK, wxGetTranslation("OK"), at(1, 162), extent(77, 14));
+    // The controls above keep their places; OK sits below them where the desktop puts
+    // a dialog's buttons (on GTK the bottom right corner).
+    auto* buttons = new wxStdDialogButtonSizer;
+    auto* ok = new wxButton(this, wxID_OK, wxGetTranslation("OK"));
     ok->SetDefault();
-    SetClientSize(extent(236, 180));
+    buttons->AddButton(ok);
+    buttons->Realize();
+    auto* layout = new wxBoxSizer(wxVERTICAL);
+    layout->Add(extent(236, 157).x, extent(236, 157).y);
+    layout->Add(buttons, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, at(6, 6).x));
+    SetSizerAndFit(layout);
     // The links come after the text they belong to when tabbing.
     m_linkWeb->MoveAfterInTabOrder(m_stcProduct);
     ok->SetFocus();
 }
 
-void CAboutBox::InitDialog()
+void CAboutBox::InitAbout()
 {
     m_bigIcon->SetSize(CBigIcon::FramedSize());
 
@@ -90,6 +101,7 @@ void CAboutBox::InitDialog()
     if (ReplaceCopyrightYear(text, wxDateTime::Now().GetYear()))
         m_stcProduct->SetLabel(wxString(text));
 
-    if (sizeof(void*) == 8)
-        SetTitle(GetTitle() + " (64-bit)");
+    const wxString bits = _(" (64-bit)");
+    if (sizeof(void*) == 8 && !GetTitle().EndsWith(bits))
+        SetTitle(GetTitle() + bits);
 }

@@ -30,7 +30,8 @@ public:
 
 private:
     void CreateControls();
-    void InitDialog();
+    // Not wxWindow::InitDialog, which GTK's dialogs call again each time they show.
+    void InitAbout();
 
     CHLinkCtrl* m_linkWeb = nullptr;
     CHLinkCtrl* m_linkMail = nullptr;

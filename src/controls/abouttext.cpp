@@ -62,7 +62,9 @@ constexpr std::uint64_t kGB = kMB * 1024;
 
 std::wstring MemoryText(std::uint64_t totalBytes)
 {
-    return Format(2012, static_cast<unsigned long>(totalBytes / kKB));
+    // A count of kilobytes runs to eight digits on today's machines ("24683568 KB"):
+    // the memory follows the disk space's size rules instead.
+    return DiskSpaceText(totalBytes);
 }
 
 std::wstring DiskSpaceText(std::uint64_t bytes)

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
-// Message 2012 ("%lu KB") with the total divided by 1024.
-std::wstring MemoryText(std::uint64_t totalBytes);
 // Below 1024 bytes message 2175 ("%ld bytes"); below 1 MB message 2176 ("%.0lf KB");
 // above 1 GB message 2178 ("%.2lf GB"); otherwise message 2177 ("%.2lf MB").
 std::wstring DiskSpaceText(std::uint64_t bytes);
+// The total memory by the same rules ("15.64 GB").
+std::wstring MemoryText(std::uint64_t totalBytes);
 
 // The rows of the box for this machine: empty when the host cannot tell.
 std::wstring MachineMemoryText();

@@ -52,12 +52,17 @@ void CBigIcon::OnPaint(wxPaintEvent& /*event*/)
         return;
     dc.SetBrush(wxBrush(face));
     dc.DrawRectangle(inner);
-    wxIcon icon = icons.GetIcon(wxSize(inner.width, inner.height), wxIconBundle::FALLBACK_NEAREST_LARGER);
+    // Drawn from the icon at least as large as the screen's pixels under the face (twice
+    // the size on a screen at 200 %), and only ever shrunk: a stretched icon is blurred.
+    const double scale = GetContentScaleFactor();
+    const wxSize pixels(wxRound(inner.width * scale), wxRound(inner.height * scale));
+    wxIcon icon = icons.GetIcon(pixels, wxIconBundle::FALLBACK_NEAREST_LARGER);
     if (!icon.IsOk())
         return;
     wxBitmap bitmap;
     bitmap.CopyFromIcon(icon);
     wxImage image = bitmap.ConvertToImage();
-    image.Rescale(inner.width, inner.height, wxIMAGE_QUALITY_HIGH);
-    dc.DrawBitmap(wxBitmap(image), inner.GetTopLeft(), true);
+    if (image.GetSize() != pixels)
+        image.Rescale(pixels.x, pixels.y, wxIMAGE_QUALITY_HIGH);
+    dc.DrawBitmap(wxBitmap(image, -1, scale), inner.GetTopLeft(), true);
 }

@@ -52,13 +52,14 @@ CCustomizeToolbarDlg::~CCustomizeToolbarDlg() { delete m_images; }
 void CCustomizeToolbarDlg::CreateControls()
 {
     // Image 0 is the separator, then the toolbar's pictures in strip order.
-    const wxSize size = m_toolbar.GetImageSize();
+    // Square, as the toolbar shows them.
+    const wxSize size(m_toolbar.GetImageSize().x, m_toolbar.GetImageSize().x);
     m_images = new wxImageList(size.x, size.y, true);
     m_images->Add(SeparatorImage(size));
     for (const CToolBarInfo& info : m_toolbar.m_buttons) {
         if (info.idCommand == 0)
             continue;
-        wxBitmap image = ToolbarImage(m_toolbar.GetLoadedResource(), info.idCommand);
+        const wxBitmap image = CommandPicture(info.idCommand, size.x).GetBitmap(size);
         m_images->Add(image.IsOk() ? image : SeparatorImage(size));
     }
 
@@ -104,7 +105,7 @@ void CCustomizeToolbarDlg::CreateControls()
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMoveUp(); }, wxID_UP);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMoveDown(); }, wxID_DOWN);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnReset(); }, wxID_RESET);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnHelp(); }, wxID_HELP);
+    BindHelpTopic(this, help::kToolbar);
     // A double click moves the entry to the other list, as Add and Remove do.
     m_lstAvailable->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnAdd(); });
     m_lstCurrent->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnRemove(); });
@@ -223,4 +224,4 @@ void CCustomizeToolbarDlg::OnReset()
     Apply(0, 0);
 }
 
-void CCustomizeToolbarDlg::OnHelp() { HelpBook().WinHelp(help::kToolbar, help::kHelpContext); }
+void CCustomizeToolbarDlg::OnHelp() { HelpBook().WinHelp(help::kToolbar, help::kHelpContext, this); }

@@ -1,10 +1,13 @@
 #include "controls/fstoolbar.h"
 
+#include <dlfcn.h>
+
 #include <memory>
 
 #include <wx/frame.h>
 #include <wx/gdicmn.h>
 #include <wx/menu.h>
+#include <wx/utils.h>
 
 #include "app/appresources.h"
 #include "app/commandids.h"
@@ -24,8 +27,48 @@ CFsToolBar::CFsToolBar(wxWindow* parent, wxWindowID id, long style)
     : wxToolBar(parent, id, wxDefaultPosition, wxDefaultSize, style)
 {
     Bind(wxEVT_CONTEXT_MENU, &CFsToolBar::OnContextMenu, this);
+    // GTK's tool buttons keep the right button to themselves and report it as a right
+    // click on the tool; the menu opens there as anywhere else on the bar.
+    Bind(wxEVT_TOOL_RCLICKED, [this](wxCommandEvent&) { OpenContextMenu(ScreenToClient(wxGetMousePosition())); });
     Bind(wxEVT_KEY_DOWN, &CFsToolBar::OnKeyDown, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Customize(); }, WxCommandId(cmd::kCustomizeToolbar));
+    ConnectNativeContextMenu();
+}
+
+void CFsToolBar::ConnectNativeContextMenu()
+{
+#ifdef __WXGTK__
+    // A right click on the bar between or beyond the buttons reaches GTK's toolbar
+    // only, which asks for its context menu through this signal (looked up in the GTK
+    // library wx already loaded; no GTK headers needed).
+    using Callback = int (*)(void*, int, int, int, void*);
+    using Connect = unsigned long (*)(void*, const char*, void (*)(), void*, void*, int);
+    using GetType = unsigned long (*)();
+    using IsA = int (*)(void*, unsigned long);
+    using GetChild = void* (*)(void*);
+    static const auto connect = reinterpret_cast<Connect>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
+    static const auto toolbarType = reinterpret_cast<GetType>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_type"));
+    static const auto isA = reinterpret_cast<IsA>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    static const auto getChild = reinterpret_cast<GetChild>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+    if (!connect || !toolbarType || !isA || !getChild || !GetHandle())
+        return;
+    // wx keeps GTK's toolbar inside a box of its own.
+    void* native = GetHandle();
+    if (!isA(native, toolbarType()))
+        native = getChild(native);
+    if (!native || !isA(native, toolbarType()))
+        return;
+    const Callback popup = [](void*, int x, int y, int, void* self) -> int {
+        auto* toolbar = static_cast<CFsToolBar*>(self);
+        // From the keyboard GTK gives no position.
+        toolbar->CallAfter([toolbar, x, y] {
+            toolbar->OpenContextMenu(x < 0 || y < 0 ? wxPoint(kKeyboardMenuOffset, kKeyboardMenuOffset)
+                                                    : wxPoint(x, y));
+        });
+        return 1;
+    };
+    connect(native, "popup-context-menu", reinterpret_cast<void (*)()>(popup), this, nullptr, 0);
+#endif
 }
 
 CFsToolBar::~CFsToolBar()
@@ -42,7 +85,7 @@ bool CFsToolBar::LoadButtons(unsigned smallId, unsigned largeId, bool bRestore)
     if (!strip.IsOk())
         return false;
     const int size = large ? 32 : 16;
-    SetToolBitmapSize(wxSize(size, strip.GetHeight()));
+    SetToolBitmapSize(wxSize(size, size));
 
     m_buttons.clear();
     std::size_t count = 0;
@@ -149,8 +192,8 @@ void CFsToolBar::Rebuild()
             AddSeparator();
             continue;
         }
-        const wxBitmap image = ToolbarImage(m_nResource, command);
-        AddTool(WxCommandId(command), wxString(CommandButtonText(command)), image, wxNullBitmap,
+        const wxBitmapBundle image = CommandPicture(command, GetToolBitmapSize().x);
+        AddTool(WxCommandId(command), wxString(CommandButtonText(command)), image, wxBitmapBundle(),
                 wxITEM_NORMAL, wxString(CommandTooltip(command)), wxString(CommandPrompt(command)));
     }
     Realize();

@@ -10,6 +10,8 @@
 
 #include <wx/toolbar.h>
 
+#include "controls/tooltips.h"
+
 // One button of the loaded resource: its command (0 for a separator), its picture in
 // the strip, whether it is enabled as stored (buttons are stored disabled) and its name.
 struct CToolBarInfo {
@@ -75,11 +77,14 @@ protected:
 
 private:
     void Rebuild();
+    void ConnectNativeContextMenu();
     void OnContextMenu(wxContextMenuEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OpenContextMenu(const wxPoint& pos);
 
     std::vector<unsigned> m_layout;
+    // The buttons' tooltips go when a dialog opens over them.
+    CTooltipCloser m_tooltipCloser;
     unsigned m_nResource = 0;
     bool m_bLoaded = false;
 };

@@ -11,6 +11,7 @@
 #include "app/appresources.h"
 #include "app/commandids.h"
 #include "controls/linkshortcut.h"
+#include "controls/readablecolour.h"
 #include "platform/urlfile.h"
 
 namespace {
@@ -136,6 +137,14 @@ wxColour CHLinkCtrl::GetStateColour() const
     }
 }
 
+wxColour CHLinkCtrl::GetShownColour() const
+{
+    // The classic link blue nearly vanishes on a dark theme's face.
+    const wxWindow* under = GetParent();
+    const wxColour face = under ? under->GetBackgroundColour() : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    return ReadableColour(GetStateColour(), face);
+}
+
 void CHLinkCtrl::OnPaint(wxPaintEvent& /*event*/)
 {
     wxPaintDC dc(this);
@@ -148,11 +157,12 @@ void CHLinkCtrl::OnPaint(wxPaintEvent& /*event*/)
         dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
         dc.DrawText(label, kShadowOffset, kShadowOffset);
     }
-    dc.SetTextForeground(GetStateColour());
+    const wxColour shown = GetShownColour();
+    dc.SetTextForeground(shown);
     dc.DrawText(label, 0, 0);
     if (HasFocus()) {
         // The keyboard reaches the link: a dotted frame shows where it is.
-        dc.SetPen(wxPen(GetStateColour(), 1, wxPENSTYLE_DOT));
+        dc.SetPen(wxPen(shown, 1, wxPENSTYLE_DOT));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.DrawRectangle(GetClientRect());
     }

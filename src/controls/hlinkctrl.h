@@ -25,8 +25,10 @@ public:
     void SetHoverShadow(bool shadow);
 
     int GetState() const { return m_nState; }
-    // The colour the text is drawn in now.
+    // The colour of the link's state (unvisited, visited, under the pointer).
     wxColour GetStateColour() const;
+    // That colour as drawn: moved as little as needed to be readable on the face below.
+    wxColour GetShownColour() const;
     const std::wstring& GetUrl() const { return m_strUrl; }
     const std::wstring& GetLinkLabel() const { return m_strLabel; }
 

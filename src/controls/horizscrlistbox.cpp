@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cwctype>
 
+#include "controls/readablecolour.h"
+
 namespace {
 
 // While lines pour in below the visible rows, the window's row count and scroll bars
@@ -565,12 +567,20 @@ void CHorizScrListBox::SyncRows()
 
 wxColour CHorizScrListBox::TextColour(bool bSelected)
 {
-    return wxSystemSettings::GetColour(bSelected ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_WINDOWTEXT);
+    const wxColour text =
+        wxSystemSettings::GetColour(bSelected ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_WINDOWTEXT);
+    return bSelected ? text : ReadableColour(text, BackColour(false));
 }
 
 wxColour CHorizScrListBox::BackColour(bool bSelected)
 {
-    return wxSystemSettings::GetColour(bSelected ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_WINDOW);
+    if (!bSelected)
+        return wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    // Some themes put white text on a mid blue (Adwaita's is below 4:1): the highlight
+    // darkens or lightens just enough for the selection's own text colour.
+    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
+    const wxColour back = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    return ToWxColour(BackgroundFor(ToRgb(text), ToRgb(back)));
 }
 
 wxCoord CHorizScrListBox::OnMeasureItem(size_t) const { return m_nItemHeight; }
@@ -635,6 +645,14 @@ void CHorizScrListBox::DrawRows(wxDC& dc, const wxRect& update)
             OnDrawItem(dc, row, n);
         }
         row.y += row.height;
+    }
+    // With the keyboard but no caret line yet (nothing clicked, or no lines at all) the
+    // list still shows that keys reach it: the mark goes round the top row's place.
+    if (GetCaretIndex() < 0 && wxWindow::FindFocus() == this) {
+        const int top = static_cast<int>(GetVisibleRowsBegin());
+        const int height = m_nItemHeight > 0 ? m_nItemHeight : GetCharHeight() + 2;
+        DrawFocusDots(dc, wxRect(m_nMargin, 1, client.x - m_nMargin, height - 1),
+                      TextColour(top < GetCount() && GetSel(top)));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "controls/resizingdlg.h"
 
+#include <algorithm>
+
 #include <wx/dcclient.h>
 #include <wx/pen.h>
 #include <wx/settings.h>
@@ -36,6 +38,10 @@ bool CResizingDialog::Create(const wxString& caption)
                           wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER))
         return false;
     CreateControls();
+    // What the frame adds around the client area, as the toolkit reckons it before the
+    // window manager has framed the window: a restored rectangle is turned back into a
+    // client size with this very figure, so the size kept is the size shown.
+    m_sizeDecor = GetSize() - GetClientSize();
 
     // The template's size is the smallest the window may get, within the desktop.
     const wxSize desktop = DesktopSize();
@@ -88,7 +94,11 @@ std::wstring CResizingDialog::GetSectionName() const
 
 void CResizingDialog::SaveWindowRect() const
 {
-    const wxRect rect = GetRect();
+    // The frame the window manager drew may be thicker or thinner than the toolkit's
+    // first guess; saving the real outer size would make the window grow or shrink by
+    // the difference at every opening.
+    wxRect rect = GetRect();
+    rect.SetSize(GetClientSize() + m_sizeDecor);
     IProfileStore& profile = Profile();
     const std::wstring section = GetSectionName();
     profile.WriteInt(section, L"top", rect.y);
@@ -119,6 +129,11 @@ void CResizingDialog::RestoreWindowRect()
         rect.height = current.height;
     if (rect.width > 0 && rect.height > 0)
         SetSize(rect);
+    // A dialog that asks about the main window's work opens over it, even when the main
+    // window has moved since the rectangle was kept.
+    if (m_pParentWnd && m_pParentWnd->IsShownOnScreen() &&
+        !m_pParentWnd->GetScreenRect().Intersects(GetRect()))
+        CentreOnParent();
     if (m_ctlInfo.empty())
         m_sizeLast = GetSize();
     // A toplevel window's size event may come later, or not at all while hidden.
@@ -268,3 +283,25 @@ void CResizingDialog::OnMouse(wxMouseEvent& event)
 }
 
 void CResizingDialog::OnCaptureLost(wxMouseCaptureLostEvent& /*event*/) { m_bDragging = false; }
+
+void CResizingDialog::KeepSize(wxDialog* dialog, const std::wstring& section)
+{
+    const wxSize least = dialog->GetClientSize();
+    dialog->SetMinClientSize(least);
+    IProfileStore& profile = Profile();
+    const wxSize desktop = DesktopSize();
+    const int width = profile.GetInt(section, L"width", 0);
+    const int height = profile.GetInt(section, L"height", 0);
+    // A size from a larger display than this one is not used.
+    if (width > 0 && height > 0 && width <= desktop.x && height <= desktop.y)
+        dialog->SetClientSize(wxSize(std::max(width, least.x), std::max(height, least.y)));
+    // Kept when the dialog goes off the screen (a modal one ends), the close box included.
+    dialog->Bind(wxEVT_SHOW, [dialog, section](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() || dialog->IsIconized())
+            return;
+        const wxSize client = dialog->GetClientSize();
+        Profile().WriteInt(section, L"width", client.x);
+        Profile().WriteInt(section, L"height", client.y);
+    });
+}

@@ -52,6 +52,12 @@ public:
     // Writes the window rectangle ("top", "left", "right", "bottom") to the section.
     void SaveWindowRect() const;
 
+    // A dialog laid out by sizers gets the same treatment: the user may resize it, it
+    // never gets smaller than its fitted size, and its client size comes back from the
+    // profile section `section` ("width", "height") each time it is made.  Call once
+    // the dialog has its sizer and is fitted.
+    static void KeepSize(wxDialog* dialog, const std::wstring& section);
+
     // Dialog units of this dialog's font to pixels.
     wxRect DluRect(int x, int y, int w, int h) const;
 
@@ -83,6 +89,7 @@ private:
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
     wxWindow* m_pParentWnd;
+    wxSize m_sizeDecor{0, 0};  // the frame around the client area when the window was made
     // Grip drag: where it started (screen) and the window size then.
     bool m_bDragging = false;
     wxPoint m_ptDragStart;

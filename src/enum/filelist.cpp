@@ -1,5 +1,10 @@
 #include "enum/filelist.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cwchar>
+
 #include "app/messagepump.h"
 #include "app/messages.h"
 #include "app/pathnormalizer.h"
@@ -10,6 +15,7 @@
 #include "platform/savetemp.h"
 #include "platform/writefence.h"
 #include "platform/winpath.h"
+#include "platform/wstrings.h"
 
 namespace {
 
@@ -69,6 +75,8 @@ int CFileList::Build(const std::wstring& pathText, const std::wstring& maskText,
     m_walkRoots.clear();
     m_bOutOfMemory = false;
     m_unsearched.clear();
+    m_removedTemps.clear();
+    m_notes.clear();
     m_pTextWnd = std::move(textWnd);
     m_textTime.reset();
     m_strCountFormat = m_pTextWnd ? LoadMessage(2114) : std::wstring();
@@ -87,6 +95,15 @@ int CFileList::Build(const std::wstring& pathText, const std::wstring& maskText,
         m_nDirs = 1;
         m_nDepth = -1;
         m_nMaxDepth = Profile().GetInt(L"Settings", L"Directory Depth", 0);
+        if (m_nMaxDepth < 0) {
+            // No depth at all is no limit a user means: every level is searched, and
+            // the run says that the setting was not taken.
+            if (bSubdirs && m_notes.empty())
+                m_notes.push_back(L"The setting \"Directory Depth\" (" + std::to_wstring(m_nMaxDepth) +
+                                  L") is not a depth: 0 searches every level, a positive number that many; "
+                                  L"every level was searched.");
+            m_nMaxDepth = 0;
+        }
         // Each start path is walked on its own: a folder listed twice in the path text
         // is walked twice, as written; only loops within one walk are cut.
         m_pGuard->Reset();
@@ -124,9 +141,19 @@ void CFileList::WalkDirectory(const std::wstring& path, int bSubdirs)
         if (StopRequested())
             break;
         // A name holding a backslash cannot be written as a Windows path: any path
-        // made from it would name some other file.
-        if (entry.name.find(L'\\') != std::wstring::npos)
+        // made from it would name some other file.  It is passed over, and said so.
+        if (entry.name.find(L'\\') != std::wstring::npos) {
+            const bool folder = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY_) != 0;
+            std::wstring matchName = entry.name;
+            if (matchName.find(L'.') == std::wstring::npos)
+                matchName.push_back(L'.');
+            // Only what the run would have taken: a file the masks accept, a folder it
+            // would have entered.
+            if (folder ? bSubdirs != 0 : IsFileAccepted(m_rules, dir, matchName, m_nRootSkip))
+                m_notes.push_back(L"Not searched: \"" + entry.name + L"\" in " + dir +
+                                  L" (a name holding a backslash cannot be part of a Windows path)");
             continue;
+        }
         if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY_) {
             if (bSubdirs && entry.name != L"." && entry.name != L".." &&
                 (m_nMaxDepth == 0 || m_nDepth < m_nMaxDepth))
@@ -135,9 +162,10 @@ void CFileList::WalkDirectory(const std::wstring& path, int bSubdirs)
         }
         const std::wstring_view name = entry.name;
         // A save's temporary file is never a shortcut of the run, whatever the masks
-        // say; one that a killed run left behind is cleared away.
+        // say; one that a killed run left behind is cleared away by a run that writes.
         if (SaveTempKind(name) != ESaveTemp::None) {
-            RemoveStaleTemp(dir, entry.name);
+            if (m_bClearStaleTemps)
+                RemoveStaleTemp(dir, entry.name);
             continue;
         }
         std::wstring dotted;
@@ -195,15 +223,29 @@ void CFileList::WalkDirectory(const std::wstring& path, int bSubdirs)
 
 void CFileList::RemoveStaleTemp(const std::wstring& dir, const std::wstring& name)
 {
-    // Only inside the start path being walked, never through a symbolic link that
-    // leads the walk out of it.
+    // Only beneath the start path being walked, reached from it through no symbolic
+    // link.
     std::string host, root;
     CPathNamespace& ns = CPathNamespace::Get();
     if (!ns.Resolve(dir + name, host) || !ns.Resolve(m_strRoot, root))
         return;
-    const CWriteFence fence({root});
-    if (CWriteFence::Allows(host) && RemoveStaleSaveTemp(host))
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    char* real = realpath(root.c_str(), nullptr);
+    if (!real)
+        return;
+    const std::string realRoot = real;
+    std::free(real);
+    if (host.size() <= root.size() || host.compare(0, root.size(), root) != 0 || (root != "/" && host[root.size()] != '/'))
+        return;
+    const std::string below = root == "/" ? host : host.substr(root.size());
+    const CWriteFence fence({realRoot}, CWriteFence::EMode::Exact);
+    CFencedFolder folder;
+    if (SUCCEEDED(CWriteFence::OpenFolder((realRoot == "/" ? "" : realRoot) + below, folder)) &&
+        RemoveStaleSaveTemp(folder.Fd(), folder.Name())) {
         ns.InvalidateHostFolder(host.substr(0, host.rfind('/')));
+        m_removedTemps.push_back(dir + name);
+    }
 }
 
 bool CFileList::NoteUnsearched(const std::wstring& dir, bool bStartPath, HRESULT ifListable)
@@ -235,6 +277,37 @@ void CFileList::NextName(std::wstring& strName, bool& bListedRegular)
     bListedRegular = !strName.empty() && m_nNext < m_listedRegular.size() && m_listedRegular[m_nNext];
     if (!strName.empty())
         ++m_nNext;
+}
+
+bool CFileList::Lists(const std::wstring& winPath) const
+{
+    CPathNamespace& ns = CPathNamespace::Get();
+    std::string host;
+    struct stat target;
+    if (!ns.Resolve(winPath, host) || stat(host.c_str(), &target) != 0 || S_ISDIR(target.st_mode))
+        return false;
+    // Only paths that end in the same name (as given, or as the file system spells
+    // the file) are looked at: a run may hold a million.
+    const auto tail = [](std::wstring_view path) {
+        const std::size_t cut = path.find_last_of(L"\\/");
+        return cut == std::wstring_view::npos ? path : path.substr(cut + 1);
+    };
+    const std::wstring given(tail(winPath));
+    const std::wstring onDisk = Utf8ToWide(host.substr(host.rfind('/') + 1));
+    const std::int64_t end = std::max(m_names.m_nEnd, m_names.m_nLength);
+    for (std::int64_t pos = 0; m_names.m_pBuffer && pos < end;) {
+        const std::wstring_view path(m_names.PathAt(pos));
+        pos += static_cast<std::int64_t>(path.size()) + 1;
+        const std::wstring_view name = tail(path);
+        if (!EqualsNoCase(std::wstring(name), given) && !EqualsNoCase(std::wstring(name), onDisk))
+            continue;
+        std::string listed;
+        struct stat st;
+        if (ns.Resolve(std::wstring(path), listed) && stat(listed.c_str(), &st) == 0 && st.st_dev == target.st_dev &&
+            st.st_ino == target.st_ino)
+            return true;
+    }
+    return false;
 }
 
 void CFileList::Sort()

@@ -56,6 +56,10 @@ public:
     // link, folder, pipe or device).
     void NextName(std::wstring& strName, bool& bListedRegular);
 
+    // Whether the file `winPath` names (an existing file, symbolic links followed) is
+    // one of the files found, under whatever name the walk found it.
+    bool Lists(const std::wstring& winPath) const;
+
     std::vector<std::unique_ptr<CMaskRule>> m_rules;
     std::vector<CMiniFileData> m_records;
     int m_nSortKey = SORT_NONE;
@@ -74,6 +78,15 @@ public:
     // The folders that could not be searched, in walk order: a result that found
     // nothing there must not read as "nothing wrong there".
     std::vector<CUnsearchedFolder> m_unsearched;
+    // Set by a run that writes: the walk may then remove the temporary files of saves
+    // whose process died (provably ours, see platform/savetemp.h), and lists each in
+    // m_removedTemps for the report.  A run that only reads removes nothing.
+    bool m_bClearStaleTemps = false;
+    std::vector<std::wstring> m_removedTemps;
+    // Lines the run owes the user about what the walk passed over: a file whose name
+    // no Windows path can hold, a setting that was not taken.  Each is reported, so no
+    // "all valid" covers it.
+    std::vector<std::wstring> m_notes;
     // Growing the name buffer failed: the walk ended early, the paths found so far are
     // all there.
     bool m_bOutOfMemory = false;

@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "app/helpbook.h"
+#include "controls/dialogmnemonics.h"
 
 CIncExclDlg::CIncExclDlg(const std::wstring& masks, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, _("Include/Exclude Files and Directories")), m_strMasks(masks), m_editor(masks)
@@ -88,6 +89,7 @@ void CIncExclDlg::CreateControls()
     buttons->Add(new wxButton(this, wxID_CANCEL, _("Cancel")), 0, wxRIGHT, gap);
     buttons->Add(new wxButton(this, wxID_HELP, _("&Help")), 0);
     top->Add(buttons, 0, wxEXPAND | wxALL, 2 * gap);
+    EnableDialogMnemonics(this);
     SetSizerAndFit(top);
 
     const struct {
@@ -101,7 +103,7 @@ void CIncExclDlg::CreateControls()
         Bind(wxEVT_BUTTON, [this, action](wxCommandEvent&) { Run(action); }, a.id);
     }
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { HelpBook().DisplayContents(); }, wxID_HELP);
+    BindHelpTopic(this, help::kIncludeExclude);
     m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) { SelectLine(event.GetSelection()); });
     m_edtDirMatch->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnDirText(); });
 }

@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
+#include "app/helpbook.h"
 #include "app/messagepump.h"
 #include "app/messages.h"
 
@@ -36,6 +37,7 @@ CProgressDlg::CProgressDlg(IProgressWindow** ppSelf, long long total, int* pbCan
     Centre(wxBOTH);
     Bind(wxEVT_BUTTON, &CProgressDlg::OnCancel, this, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, &CProgressDlg::OnClose, this);
+    BindHelpTopic(this, help::kProgress);
     if (m_pOwner)
         m_pOwner->Disable();
 }

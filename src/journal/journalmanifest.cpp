@@ -1,5 +1,6 @@
 #include "journal/journalmanifest.h"
 
+#include <cstdint>
 #include <ctime>
 #include <map>
 
@@ -96,6 +97,66 @@ std::string FileLine(const CJournalEntry& e)
 
 std::string DoneLine(int index) { return "done\t" + std::to_string(index) + "\n"; }
 
+std::string RootLine(int index, const std::string& root)
+{
+    return "root\t" + std::to_string(index) + "\t" + EscapeJournalField(root) + "\n";
+}
+
+std::string UndoesLine(const std::string& id) { return "undoes\t" + EscapeJournalField(id) + "\n"; }
+
+std::string DisplayJournalField(const std::string& text, bool keepBackslash)
+{
+    static const char kHex[] = "0123456789abcdef";
+    const auto hex = [](std::string& out, unsigned char c) {
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    };
+    std::string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c == '\\') {
+            out += keepBackslash ? "\\" : "\\\\";
+            ++i;
+        } else if (c == '\n' || c == '\r' || c == '\t') {
+            out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
+            ++i;
+        } else if (c < 0x20 || c == 0x7F) {
+            hex(out, c);
+            ++i;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+        } else {
+            // A whole, shortest-form UTF-8 character passes unless it is a C1 control
+            // or a line or paragraph separator; anything else is shown byte by byte.
+            std::size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+            std::uint32_t cp = len == 2 ? c & 0x1Fu : len == 3 ? c & 0x0Fu : c & 0x07u;
+            for (std::size_t k = 1; k < len; ++k) {
+                if (i + k >= n || (p[i + k] & 0xC0) != 0x80) {
+                    len = 0;
+                    break;
+                }
+                cp = (cp << 6) | (p[i + k] & 0x3Fu);
+            }
+            const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF));
+            const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
+            const bool control = (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+            if (len == 0 || overlong || surrogate || control) {
+                hex(out, c);
+                ++i;
+                continue;
+            }
+            out.append(text, i, len);
+            i += len;
+        }
+    }
+    return out;
+}
+
 bool ParseJournalManifest(const std::string& text, CJournalRun& run)
 {
     bool haveRun = false;
@@ -123,6 +184,12 @@ bool ParseJournalManifest(const std::string& text, CJournalRun& run)
             e.afterHash = HashFrom(f[6]);
             byIndex[e.index] = run.entries.size();
             run.entries.push_back(e);
+        } else if (f[0] == "root" && f.size() == 3 && !f[2].empty() && f[2][0] == '/') {
+            int index = 0;
+            if (ParseIndex(f[1], index) && byIndex.count(index))
+                run.entries[byIndex[index]].root = f[2];
+        } else if (f[0] == "undoes" && f.size() == 2 && run.undoes.empty()) {
+            run.undoes = f[1];
         } else if (f[0] == "done" && f.size() == 2) {
             int index = 0;
             if (ParseIndex(f[1], index) && byIndex.count(index))

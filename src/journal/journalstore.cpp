@@ -114,6 +114,22 @@ bool LoadJournalRun(const std::string& id, CJournalRun& run)
     return ParseJournalManifest(text, run) && run.id == id;
 }
 
+std::string NewestRunToUndo(std::vector<std::string>& newerUndos)
+{
+    newerUndos.clear();
+    const std::vector<std::string> ids = ListJournalRuns();
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        CJournalRun run;
+        // An unreadable run is named as it is: the undo then says it cannot read it.
+        if (LoadJournalRun(*it, run) && !run.undoes.empty()) {
+            newerUndos.insert(newerUndos.begin(), *it);
+            continue;
+        }
+        return *it;
+    }
+    return std::string();
+}
+
 bool ReadJournalOriginal(const CJournalRun& run, const CJournalEntry& entry, std::vector<std::uint8_t>& data)
 {
     std::string text;

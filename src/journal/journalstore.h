@@ -14,6 +14,11 @@ std::string JournalRoot();
 // Ids of the runs in the journal, oldest first (ids sort by the time they began).
 std::vector<std::string> ListJournalRuns();
 
+// The run a take-back without a name means: the newest run that is no undo itself,
+// so that repeating it never brings a run's changes back.  `newerUndos` receives the
+// ids of the undo runs passed over, oldest first.  Empty: no such run.
+std::string NewestRunToUndo(std::vector<std::string>& newerUndos);
+
 // Reads run `id`; false when there is no such run or its manifest cannot be read.
 bool LoadJournalRun(const std::string& id, CJournalRun& run);
 

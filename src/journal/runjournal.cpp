@@ -11,6 +11,7 @@
 #include "journal/journalmanifest.h"
 #include "journal/journalstore.h"
 #include "journal/sha256.h"
+#include "platform/writefence.h"
 
 namespace {
 
@@ -95,9 +96,9 @@ HRESULT CRunJournal::Start()
 {
     const std::string root = JournalRoot();
     if (root.empty())
-        return HR_PATH_NOT_FOUND;
+        return HR_JOURNAL_NO_FOLDER;
     if (!MakeFolders(root))
-        return LastError();
+        return errno == ENOSPC || errno == EDQUOT ? LastError() : HR_JOURNAL_UNWRITABLE;
     std::string id, folder;
     for (int attempt = 0;; ++attempt) {
         id = NewRunId();
@@ -105,7 +106,7 @@ HRESULT CRunJournal::Start()
         if (mkdir(folder.c_str(), 0700) == 0)
             break;
         if (errno != EEXIST || attempt > 100)
-            return LastError();
+            return errno == ENOSPC || errno == EDQUOT ? LastError() : HR_JOURNAL_UNWRITABLE;
     }
     const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const int fd = dirFd < 0 ? -1 : openat(dirFd, "manifest", O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
@@ -120,7 +121,10 @@ HRESULT CRunJournal::Start()
     m_folderFd = dirFd;
     m_folder = folder;
     m_id = id;
-    HRESULT hr = Append(RunLine(id, JournalTimeText(), m_command), true);
+    std::string head = RunLine(id, JournalTimeText(), m_command);
+    if (!m_undoes.empty())
+        head += UndoesLine(m_undoes);
+    HRESULT hr = Append(head, true);
     if (SUCCEEDED(hr) && (fsync(m_folderFd) != 0 || !SyncFolder(root)))
         hr = LastError();
     return hr;
@@ -151,7 +155,12 @@ HRESULT CRunJournal::Record(const std::wstring& winPath, const std::string& host
     entry.index = m_next;
     entry.time = JournalTimeText();
     entry.winPath = winPath;
-    entry.hostPath = hostPath;
+    // Kept as the file really is and with the start folder it lies beneath, so that an
+    // undo can reach this very file again and no other.
+    if (!CWriteFence::Locate(hostPath, entry.hostPath, entry.root)) {
+        entry.hostPath = hostPath;
+        entry.root.clear();
+    }
     if (before) {
         entry.beforeHash = Sha256Hex(*before);
         const std::string name = std::to_string(entry.index) + ".orig";
@@ -168,7 +177,7 @@ HRESULT CRunJournal::Record(const std::wstring& winPath, const std::string& host
     }
     if (after)
         entry.afterHash = Sha256Hex(*after);
-    HRESULT hr = Append(FileLine(entry), true);
+    HRESULT hr = Append(FileLine(entry) + (entry.root.empty() ? std::string() : RootLine(entry.index, entry.root)), true);
     if (SUCCEEDED(hr) && before && fsync(m_folderFd) != 0)
         hr = LastError();
     if (FAILED(hr))

@@ -21,6 +21,10 @@ public:
                    const std::vector<std::uint8_t>* after) override;
     void Done(const std::wstring& winPath, const std::string& hostPath) override;
 
+    // Marks the run as the undo of run `id` (before its first change): `--undo`
+    // without a name then passes over it.
+    void SetUndoes(const std::string& id) { m_undoes = id; }
+
     // Empty until the first change was recorded.
     const std::string& RunId() const { return m_id; }
     int Recorded() const { return m_next; }
@@ -30,6 +34,7 @@ private:
     HRESULT Append(const std::string& line, bool sync);
 
     std::string m_command;
+    std::string m_undoes;
     std::string m_id;
     std::string m_folder;
     int m_manifest = -1;

@@ -1,5 +1,8 @@
 #include "mainwnd/mnemonics.h"
 
+#include <map>
+#include <set>
+
 #include "platform/wstrings.h"
 
 wchar_t MnemonicOf(const std::wstring& label)
@@ -46,4 +49,31 @@ CMnemonicTarget FindMnemonicTarget(const std::vector<CMnemonicControl>& controls
     result.index = targetOf(chosen);
     result.click = matches.size() == 1 && !controls[chosen].isLabel && controls[chosen].clickable;
     return result;
+}
+
+std::vector<std::vector<int>> FindMnemonicClashes(const std::vector<CMnemonicControl>& controls)
+{
+    const int n = static_cast<int>(controls.size());
+    // The control a letter stands for: a label's is the next control that is no label.
+    auto named = [&](int i) {
+        if (!controls[i].isLabel)
+            return i;
+        for (int j = i + 1; j < n; ++j)
+            if (!controls[j].isLabel)
+                return j;
+        return i;
+    };
+    std::map<wchar_t, std::vector<int>> owners;
+    std::map<wchar_t, std::set<int>> targets;
+    for (int i = 0; i < n; ++i) {
+        if (!controls[i].mnemonic)
+            continue;
+        owners[controls[i].mnemonic].push_back(i);
+        targets[controls[i].mnemonic].insert(named(i));
+    }
+    std::vector<std::vector<int>> clashes;
+    for (const auto& [letter, indices] : owners)
+        if (targets[letter].size() > 1)
+            clashes.push_back(indices);
+    return clashes;
 }

@@ -25,3 +25,8 @@ wchar_t MnemonicOf(const std::wstring& label);
 // `controls` in tab order; `focus` is the index of the control that has the focus
 // (-1: none).
 CMnemonicTarget FindMnemonicTarget(const std::vector<CMnemonicControl>& controls, int focus, wchar_t key);
+
+// The letters that name more than one control: for each, the indices of the controls
+// (labels included) that carry it.  A label and the control it names count once, and
+// so does a disabled control: its letter is taken even while it cannot be reached.
+std::vector<std::vector<int>> FindMnemonicClashes(const std::vector<CMnemonicControl>& controls);

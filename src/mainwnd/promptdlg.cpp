@@ -16,6 +16,7 @@
 #include "app/appresources.h"
 #include "app/commandids.h"
 #include "app/messages.h"
+#include "app/windowfit.h"
 #include "controls/fstoolbar.h"
 #include "mainwnd/pathcombo.h"
 #include "mainwnd/qvlistbox.h"
@@ -160,7 +161,7 @@ void CPromptDlg::SetupResultsList()
     m_lstResults->DragAcceptFiles(true);
     m_lstResults->SetupItemMetrics();
     m_lstResults->SetCommandImages([](int command) {
-        return ToolbarImage(res::kToolbarSmall, CommandFromWxId(command));
+        return CommandPicture(CommandFromWxId(command), 16);
     });
 }
 
@@ -170,13 +171,17 @@ void CPromptDlg::PlaceWindow()
     SetClientSize(m_pPanel->GetSize());
     const CWindowRect& stored = m_settings.m_rcWindow;
     if (!stored.IsNull()) {
-        const wxRect rect(stored.left, stored.top, stored.Width(), stored.Height());
-        // A rectangle that no longer meets any display (a monitor was removed) would
-        // put the window where nobody can reach it: it is centred instead.
-        if (wxDisplay::GetFromPoint(rect.GetTopLeft()) != wxNOT_FOUND ||
-            wxDisplay::GetFromPoint(rect.GetBottomRight()) != wxNOT_FOUND ||
-            wxDisplay::GetFromPoint(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)) != wxNOT_FOUND) {
-            SetSize(rect);
+        // The rectangle comes back on the display it was on, moved in (and shrunk only
+        // if the display is smaller now) so that no edge is out of reach: a window
+        // manager places a window that does not fit by its own rules instead.  One that
+        // meets no display any more (a monitor was removed) is centred.
+        std::vector<CWindowRect> areas;
+        for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+            areas.push_back(ToWindowRect(wxDisplay(i).GetClientArea()));
+        const int display = BestAreaFor(stored, areas);
+        if (display >= 0) {
+            const CWindowRect fit = FitWindowRect(stored, areas[static_cast<std::size_t>(display)]);
+            SetSize(wxRect(fit.left, fit.top, fit.Width(), fit.Height()));
             m_rcNormal = ToWindowRect(GetRect());
             return;
         }

@@ -94,6 +94,11 @@ public:
     IProgressWindow* CreateProgress() override;
     void DestroyProgress(IProgressWindow* window) override;
 
+    // What a command that writes no list lines did (a save, a resolve, a delete), in
+    // the status bar.
+    void ShowOutcome(const std::wstring& text);
+    const std::wstring& LastOutcome() const { return m_strOutcome; }
+
     // ---- parts, for the application and tests
     CProcessRun& GetRun() { return m_run; }
     CProcessInfo& GetProcess() { return m_run.m_process; }
@@ -165,6 +170,7 @@ private:
     CRecentPaths m_recent;
     int m_bValidate = 1;
     std::wstring m_strCmdLine;
+    std::wstring m_strOutcome;
     wxTimer m_timer;
     CWindowRect m_rcNormal;
     bool m_bCreated = false;

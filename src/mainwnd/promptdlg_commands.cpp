@@ -1,9 +1,11 @@
 // The main window's commands, their enabled states, keys, closing and the run's host.
-#include <cctype>
+#include <algorithm>
+#include <memory>
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/progdlg.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -15,6 +17,7 @@
 #include "app/messages.h"
 #include "app/msgbox.h"
 #include "controls/aboutbox.h"
+#include "controls/dialogmnemonics.h"
 #include "controls/fstoolbar.h"
 #include "mainwnd/pathcombo.h"
 #include "mainwnd/promptdlg.h"
@@ -38,6 +41,9 @@
 #include "shortcut/shtprop.h"
 
 namespace {
+
+// Undo Last Run shows its progress from this many files on.
+constexpr std::size_t kUndoProgressFrom = 100;
 
 // Every command of the menus and the toolbar; each one has an update handler.
 const unsigned kCommands[] = {
@@ -234,10 +240,24 @@ void CPromptDlg::OnEmptyRecent()
     if (!m_run.IsIdle())
         return;
     CRecentCleanerUi ui;
+    bool told = false, yes = false;
     ui.countText = [this](const std::wstring& text) { SetResultsLabel(text); };
-    ui.showMessage = [this](const std::wstring& text) { ShowMessage(text); };
-    ui.askYesNo = [this](const std::wstring& text) { return QvMessageBox(text, wxYES_NO, this) == wxYES; };
-    EmptyRecentDocuments(m_run.m_bIdle, m_run.m_process, ui);
+    ui.showMessage = [this, &told](const std::wstring& text) {
+        told = true;
+        ShowMessage(text);
+    };
+    ui.askYesNo = [this, &told, &yes](const std::wstring& text) {
+        told = true;
+        yes = QvMessageBox(text, wxYES_NO, this) == wxYES;
+        return yes;
+    };
+    const long deleted = EmptyRecentDocuments(m_run.m_bIdle, m_run.m_process, ui);
+    // The label showed the walk's count; what the command did goes to the status bar.
+    SetResultsLabel(LoadMessage(2117));
+    if (yes)
+        ShowOutcome(L"Empty Recent Files: deleted " + std::to_wstring(deleted) + L" shortcut(s).");
+    else if (!told)
+        ShowOutcome(L"Empty Recent Files: this user has no Recent Files folder.");
 }
 
 // Undo Last Run: the run's files and the question in a dialog, the outcome in the
@@ -248,7 +268,7 @@ void CPromptDlg::OnUndoLastRun()
         return;
     CUndoLastRun undo;
     if (!undo.Load()) {
-        ShowMessage(L"There is no run to undo.");
+        ShowMessage(wxGetTranslation("There is no run to undo.").ToStdWstring());
         return;
     }
     {
@@ -257,7 +277,20 @@ void CPromptDlg::OnUndoLastRun()
             return;
     }
     m_run.m_bIdle = 0;
-    const CUndoReport report = undo.Apply();
+    // The question's window is gone before the work starts; a long undo shows how far
+    // it got instead of a window that does not paint.
+    Update();
+    std::unique_ptr<wxProgressDialog> progress;
+    if (undo.Rows().size() > kUndoProgressFrom)
+        progress = std::make_unique<wxProgressDialog>(
+            wxGetTranslation("Undo Last Run"), wxGetTranslation("Restoring shortcuts..."),
+            static_cast<int>(undo.Rows().size()), this, wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH);
+    const CUndoReport report = undo.Apply([&progress](int done, int total) {
+        if (progress)
+            progress->Update(std::min(done, total));
+        return true;
+    });
+    progress.reset();
     CSearchListModel& results = m_lstResults->GetModel();
     results.ResetContent();
     for (std::wstring line : report.lines)
@@ -303,25 +336,33 @@ void CPromptDlg::OnCharHook(wxKeyEvent& event)
         OnOK();
         return;
     case WXK_DELETE:
-    case WXK_NUMPAD_DELETE:
-        // The key still reaches the focused control (the path box deletes a character).
-        if (m_run.IsIdle() && !event.HasAnyModifiers())
+    case WXK_NUMPAD_DELETE: {
+        if (event.HasAnyModifiers()) {
+            event.Skip();
+            return;
+        }
+        const bool toTextBox = dynamic_cast<wxTextEntry*>(FindFocus()) != nullptr;
+        if (m_run.IsIdle())
             OnDelete();
-        event.Skip();
+        // A skipped key that the focused control leaves alone travels on up the window
+        // chain and comes back here as a second press, which would run the command
+        // again.  Only a text box, which always takes the key, gets it too (the path box
+        // deletes a character).
+        if (toTextBox)
+            event.Skip();
         return;
+    }
     case WXK_F2:
-        if (m_run.IsIdle() && !event.HasAnyModifiers())
+        if (event.HasAnyModifiers()) {
+            event.Skip();
+            return;
+        }
+        if (m_run.IsIdle())
             OnEdit();
-        event.Skip();
         return;
     default:
-        if (event.GetModifiers() == wxMOD_ALT) {
-            const int code = event.GetKeyCode();
-            const wchar_t key = code < 128 && std::isalnum(code) ? static_cast<wchar_t>(code)
-                                                                  : static_cast<wchar_t>(event.GetUnicodeKey());
-            if (key && DoMnemonic(key))
-                return;
-        }
+        if (const wchar_t key = AltLetterOf(event); key && DoMnemonic(key))
+            return;
         event.Skip();
     }
 }
@@ -343,8 +384,16 @@ void CPromptDlg::OnResolve()
     std::vector<std::wstring> files;
     if (!SelectedFilesOrAsk(files))
         return;
-    for (std::size_t i = 0; i < ResolveFiles(files).size(); ++i)
+    const std::vector<CResolveOutcome> outcomes = ResolveShortcuts(files);
+    ShowResolveOutcomes(m_lstResults->GetModel(), outcomes);
+    const std::size_t failed = ResolveFailures(outcomes).size();
+    for (std::size_t i = 0; i < failed; ++i)
         QvMessageBox(LoadMessage(2214), wxOK, this);
+    // Internet shortcuts have nothing to resolve and are not counted.
+    const auto links = static_cast<std::size_t>(std::count_if(
+        files.begin(), files.end(), [](const std::wstring& file) { return !IsInternetShortcutPath(file); }));
+    ShowOutcome(L"Resolve: " + std::to_wstring(links - failed) + L" of " + std::to_wstring(links) +
+                L" shortcut(s) resolved.");
 }
 
 void CPromptDlg::OnDelete()
@@ -361,6 +410,7 @@ void CPromptDlg::OnDelete()
         CGioTrash trash;
         const CDeleteOutcome outcome = TrashFiles(files, trash);
         RemoveDeletedEntries(m_lstResults->GetModel(), outcome.deleted);
+        ShowOutcome(L"Moved " + std::to_wstring(outcome.deleted.size()) + L" shortcut(s) to the trash.");
         if (!outcome.failed.empty())
             QvMessageBox(TrashFailureText(outcome.failed), wxOK | wxICON_WARNING, this);
     }
@@ -381,7 +431,8 @@ void CPromptDlg::OnEdit()
         return;
     }
     properties.SetShortcut(shortcut.get());
-    properties.ShowModal();
+    if (properties.ShowModal() == wxID_OK && !properties.SavedFile().empty())
+        ShowOutcome(L"Shortcut saved: " + properties.SavedFile());
 }
 
 void CPromptDlg::OpenShortcutFile(const std::wstring& path)
@@ -404,7 +455,8 @@ void CPromptDlg::OnAdd()
     if (!m_run.IsIdle())
         return;
     CShtProp properties(m_settings.m_strStartWith, this);
-    properties.ShowModal();
+    if (properties.ShowModal() == wxID_OK && !properties.SavedFile().empty())
+        ShowOutcome(L"Shortcut added: " + properties.SavedFile());
 }
 
 void CPromptDlg::OnPathEnter(wxCommandEvent& /*event*/) { OnOK(); }
@@ -530,6 +582,16 @@ void CPromptDlg::SetResultsLabel(const std::wstring& text)
 }
 
 void CPromptDlg::ShowMessage(const std::wstring& text) { QvMessageBox(text, wxOK, this); }
+
+void CPromptDlg::ShowOutcome(const std::wstring& text)
+{
+    m_strOutcome = text;
+    // A hidden status bar would swallow it: the list's label says it then.
+    if (m_wndStatusBar && m_bStatusBar)
+        SetStatusText(wxString(text));
+    else
+        SetResultsLabel(text);
+}
 
 void CPromptDlg::PostCommand(ERunCommand command)
 {

@@ -57,7 +57,7 @@ std::unique_ptr<wxMenu> CQVListBox::LoadContextMenu() const
         wxMenuItem* item = menu->FindItemByPosition(pos);
         if (item->IsSeparator() || item->IsSubMenu())
             continue;
-        wxBitmap image = m_commandImages(item->GetId());
+        const wxBitmapBundle image = m_commandImages(item->GetId());
         if (!image.IsOk())
             continue;
         auto* pictured = new wxMenuItem(menu.get(), item->GetId(), item->GetItemLabel(), item->GetHelp(),
@@ -65,6 +65,7 @@ std::unique_ptr<wxMenu> CQVListBox::LoadContextMenu() const
         pictured->SetBitmap(image);
         menu->Destroy(item);
         menu->Insert(pos, pictured);
+        FinishMenuItem(pictured);
     }
     return menu;
 }

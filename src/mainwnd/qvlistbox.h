@@ -8,6 +8,7 @@
 #include <string>
 
 #include <wx/bitmap.h>
+#include <wx/bmpbndl.h>
 
 #include "app/commandids.h"
 #include "results/searchlistbox.h"
@@ -38,7 +39,7 @@ public:
     void SetPropertiesHandler(PropertiesHandler handler) { m_propertiesHandler = std::move(handler); }
     // Pictures for the menu's commands (the main window's toolbar images); a null
     // bitmap leaves an item without one.
-    using CommandImages = std::function<wxBitmap(int command)>;
+    using CommandImages = std::function<wxBitmapBundle(int command)>;
     void SetCommandImages(CommandImages images) { m_commandImages = std::move(images); }
 
     // Menu 109's popup ("&Dummy"), or null when it cannot be made.

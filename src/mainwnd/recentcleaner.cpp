@@ -3,11 +3,10 @@
 #include "app/messagepump.h"
 #include "app/messages.h"
 #include "app/processinfo.h"
-#include "enum/filelist.h"
+#include "mainwnd/recentfolder.h"
 #include "journal/runjournal.h"
 #include "platform/environment.h"
 #include "platform/winereg.h"
-#include "platform/winfile.h"
 #include "platform/wstrings.h"
 
 namespace {
@@ -44,29 +43,41 @@ long EmptyRecentDocuments(int& bIdle, const CProcessInfo& process, const CRecent
         return 0;  // no such folder for this user: nothing to say
 
     // The options' path stays as it is: the walk is given the Recent folder instead.
-    CFileList list;
-    list.m_pbCancel = &bIdle;
-    list.m_nSortKey = SORT_NONE;
-    list.Build(recent, process.m_strMask, process.m_bSubdirs, ui.countText);
-    if (list.m_nFiles == 0) {
+    // Only a real folder of its own inside the user's profile is emptied, walked and
+    // emptied through the folders it opened, never through a symbolic link.
+    CRecentFolder folder;
+    std::wstring refused;
+    if (!folder.Open(recent, refused)) {
+        if (ui.showMessage)
+            ui.showMessage(refused);
+        return 0;
+    }
+    const int found = folder.Collect(process.m_strMask, process.m_bSubdirs, &bIdle, ui.countText);
+    if (bIdle)
+        return 0;  // stopped during the walk: nothing is asked, nothing goes
+    if (found == 0) {
         if (ui.showMessage)
             ui.showMessage(LoadMessage(2207));
         return 0;
     }
-    if (!ui.askYesNo || !ui.askYesNo(FormatMessageText(LoadMessage(2206), list.m_nFiles)))
+    if (!ui.askYesNo || !ui.askYesNo(RecentQuestionText(found, folder.Path())))
         return 0;
 
-    const CJournalledRun journal("Empty Recent Files: " + WideToUtf8(recent));
+    // The journal keeps every file's bytes, so Undo Last Run brings them back.
+    const CJournalledRun journal("Empty Recent Files: " + WideToUtf8(folder.Path()));
     long deleted = 0;
-    for (int i = 0; i < list.m_nFiles; ++i) {
+    for (std::size_t i = 0; i < folder.Files().size(); ++i) {
         PumpMessages();
         if (bIdle)
             break;
-        std::wstring file;
-        list.NextName(file);
-        // Permanently, not to the trash; a file that will not go is left alone.
-        if (DeleteWinFile(file))
+        // A file that will not go, or is no longer the file found, is left alone.
+        if (folder.Remove(i))
             ++deleted;
     }
     return deleted;
+}
+
+std::wstring RecentQuestionText(int count, const std::wstring& folder)
+{
+    return FormatMessageText(LoadMessage(2206), count) + L"\n\nThey are in the Recent Documents folder\n" + folder;
 }

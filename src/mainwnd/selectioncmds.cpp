@@ -4,8 +4,10 @@
 
 #include "app/messages.h"
 #include "platform/netfiles.h"
+#include "journal/runjournal.h"
 #include "platform/winfile.h"
 #include "platform/winpath.h"
+#include "platform/wstrings.h"
 #include "results/markup.h"
 #include "results/resultslist.h"
 #include "shortcut/shortcut.h"
@@ -147,16 +149,64 @@ std::wstring TrashFailureText(const std::vector<CTrashFailure>& failed)
     return text;
 }
 
-std::vector<std::wstring> ResolveFiles(const std::vector<std::wstring>& files)
+std::vector<CResolveOutcome> ResolveShortcuts(const std::vector<std::wstring>& files)
 {
-    std::vector<std::wstring> failed;
+    std::vector<CResolveOutcome> outcomes;
+    const CJournalledRun journal("Resolve: " + (files.empty() ? std::string() : WideToUtf8(files.front())) +
+                                 (files.size() > 1 ? " and " + std::to_string(files.size() - 1) + " more" : ""));
     for (const std::wstring& file : files) {
         if (IsInternetShortcutPath(file))
             continue;
+        CResolveOutcome outcome;
+        outcome.file = file;
+        std::wstring oldTarget;
+        {
+            const CShortcut before(file, true);
+            oldTarget = before.m_strTarget;
+        }
         CShortcut shortcut;
-        std::wstring result;  // what was changed is not shown
-        if (!shortcut.Resolve(nullptr, file, result))
-            failed.push_back(file);
+        std::wstring result;  // the outcome says what was changed
+        outcome.resolved = shortcut.Resolve(nullptr, file, result);
+        if (outcome.resolved) {
+            outcome.target = shortcut.m_strTarget;
+            outcome.changed = outcome.target != oldTarget;
+        }
+        outcomes.push_back(std::move(outcome));
     }
+    return outcomes;
+}
+
+std::vector<std::wstring> ResolveFailures(const std::vector<CResolveOutcome>& outcomes)
+{
+    std::vector<std::wstring> failed;
+    for (const CResolveOutcome& outcome : outcomes)
+        if (!outcome.resolved)
+            failed.push_back(outcome.file);
     return failed;
+}
+
+void ShowResolveOutcomes(CSearchListModel& list, const std::vector<CResolveOutcome>& outcomes)
+{
+    const std::wstring prefix = FileLinePrefix();
+    auto withoutBreak = [](unsigned id) {
+        std::wstring text = LoadMessage(id);
+        return !text.empty() && text.front() == L'\n' ? text.substr(1) : text;
+    };
+    for (const CResolveOutcome& outcome : outcomes) {
+        int row = 0;
+        while (row < list.GetCount() && PathOfLine(list, row, prefix) != outcome.file)
+            ++row;
+        if (row >= list.GetCount())
+            continue;  // not in the list (any more)
+        if (list.IsFolded(row))
+            list.Expand(row);
+        while (row + 1 < list.GetCount() && !IsFileRow(list, row + 1))
+            list.DeleteString(row + 1);
+        std::wstring line;
+        if (!outcome.resolved)
+            line = LoadMessage(2214);
+        else
+            line = withoutBreak(outcome.changed ? 2215 : 2218) + MARK_FOUND_BEGIN + outcome.target + MARK_FOUND_END;
+        list.InsertString(row + 1, line);
+    }
 }

@@ -58,6 +58,22 @@ bool AnyOnFileServer(const std::vector<std::wstring>& files);
 // The report of files the trash refused, one per line with the reason.
 std::wstring TrashFailureText(const std::vector<CTrashFailure>& failed);
 
+// What Resolve did with one shell link: found its target where it was, found it moved
+// and wrote the new place, or could not resolve it (nothing written).
+struct CResolveOutcome {
+    std::wstring file;
+    bool resolved = false;
+    bool changed = false;
+    std::wstring target;  // the target the file holds now
+};
+
 // Resolves every shell link of `files` (Internet shortcuts are skipped: they have
-// no target to look for) and writes what it found; returns the files that failed.
-std::vector<std::wstring> ResolveFiles(const std::vector<std::wstring>& files);
+// no target to look for) and writes what it found, as one journalled run (one undo
+// takes it back); one outcome per shell link, in order.
+std::vector<CResolveOutcome> ResolveShortcuts(const std::vector<std::wstring>& files);
+// The files of the outcomes that could not be resolved.
+std::vector<std::wstring> ResolveFailures(const std::vector<CResolveOutcome>& outcomes);
+// Shows each outcome in the list: the lines under the file's line (its check
+// results, "Target not found" among them) give way to one line saying what the file
+// holds now, or that it could not be resolved.
+void ShowResolveOutcomes(CSearchListModel& list, const std::vector<CResolveOutcome>& outcomes);

@@ -1,12 +1,14 @@
 #include "mainwnd/smblogin.h"
 
+#include "app/langmodule_text.h"
 #include "platform/wstrings.h"
 
 std::wstring CSmbLoginValues::Heading() const
 {
-    std::wstring text = L"The file server \\\\" + server + L" asks for a user name and password.";
+    std::wstring text = Utf8ToWide(TrFormat("The file server %1 asks for a user name and password.",
+                                            WideToUtf8(L"\\\\" + server)));
     if (retry)
-        text += L"\nThe user name or password is incorrect.";
+        text += L"\n" + TrText(L"The user name or password is incorrect.");
     return text;
 }
 

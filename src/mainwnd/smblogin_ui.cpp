@@ -24,9 +24,9 @@ CSmbLoginDlg::CSmbLoginDlg(const CSmbLoginValues& values, wxWindow* parent)
         ctrl = new wxTextCtrl(this, wxID_ANY, text, wxDefaultPosition, FromDIP(wxSize(260, -1)), style);
         grid->Add(ctrl, wxSizerFlags().Expand());
     };
-    field("&User name:", m_user, values.user, 0);
-    field("&Domain:", m_domain, values.domain, 0);
-    field("&Password:", m_password, values.password, wxTE_PASSWORD);
+    field(wxTRANSLATE("&User name:"), m_user, values.user, 0);
+    field(wxTRANSLATE("&Domain:"), m_domain, values.domain, 0);
+    field(wxTRANSLATE("&Password:"), m_password, values.password, wxTE_PASSWORD);
     top->Add(grid, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT));
 
     m_remember = new wxCheckBox(this, wxID_ANY, wxGetTranslation("&Remember this password in the keyring"));

@@ -81,6 +81,12 @@ private:
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(wxBrush(colour));
         dc.DrawRectangle(0, 0, size.x, size.y);
+        // A cell as light (or as dark) as the popup around it would not be seen.
+        if (const auto frame = CellFrameColour(ToRef(colour), ToRef(GetParent()->GetBackgroundColour()))) {
+            dc.SetPen(wxPen(FromRef(*frame)));
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.DrawRectangle(0, 0, size.x, size.y);
+        }
         if (HasFocus()) {
             // The mark must show on black cells as on white ones.
             const bool dark = colour.GetLuminance() < 0.5;

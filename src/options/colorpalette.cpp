@@ -1,5 +1,7 @@
 #include "options/colorpalette.h"
 
+#include "results/contrast.h"
+
 namespace {
 constexpr std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b)
 {
@@ -78,4 +80,13 @@ CPopupPlace PlaceColourPopup(int btnLeft, int btnTop, int btnBottom, int popupWi
     if (place.x + popupWidth > screenWidth)
         place.x -= place.x + popupWidth - screenWidth;
     return place;
+}
+
+std::optional<std::uint32_t> CellFrameColour(std::uint32_t cell, std::uint32_t face)
+{
+    const CRgb fill = RgbFromColorRef(cell);
+    const CRgb back = RgbFromColorRef(face);
+    if (ContrastRatio(fill, back) >= kGraphicContrast)
+        return std::nullopt;
+    return ColorRefFromRgb(ReadableOn(fill, back, kGraphicContrast));
 }

@@ -4,6 +4,7 @@
 // used least recently.  Kept in memory only: it starts afresh with every program.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class CColorPalette {
 public:
@@ -41,3 +42,8 @@ struct CPopupPlace {
 };
 CPopupPlace PlaceColourPopup(int btnLeft, int btnTop, int btnBottom, int popupWidth, int popupHeight,
                              int screenWidth, int screenHeight);
+
+// A cell filled with `cell` on a popup whose face is `face` (both 0x00BBGGRR): none
+// when it stands out by itself (3:1, as lines and boxes need), else the colour of a
+// one-pixel frame that makes it stand out (a white cell on a light face gets a grey one).
+std::optional<std::uint32_t> CellFrameColour(std::uint32_t cell, std::uint32_t face);

@@ -7,7 +7,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/helpbook.h"
 #include "app/msgbox.h"
+#include "controls/dialogmnemonics.h"
 
 CDrivesPage::CDrivesPage(wxWindow* parent) : wxPanel(parent, wxID_ANY)
 {
@@ -26,11 +28,13 @@ void CDrivesPage::CreateControls()
         list->AppendColumn(wxString(), wxLIST_FORMAT_LEFT, ConvertDialogToPixels(wxSize(30, 0)).x);
         return list;
     };
-    auto makeButtons = [this, gap](int add, int edit, int remove) {
+    // Each button of the page has a letter of its own.
+    auto makeButtons = [this, gap](int add, int edit, int remove, const wxString& addText, const wxString& editText,
+                                   const wxString& removeText) {
         auto* col = new wxBoxSizer(wxVERTICAL);
-        col->Add(new wxButton(this, add, _("A&dd...")), 0, wxEXPAND | wxBOTTOM, gap / 2);
-        col->Add(new wxButton(this, edit, _("&Edit...")), 0, wxEXPAND | wxBOTTOM, gap / 2);
-        col->Add(new wxButton(this, remove, _("&Remove")), 0, wxEXPAND);
+        col->Add(new wxButton(this, add, addText), 0, wxEXPAND | wxBOTTOM, gap / 2);
+        col->Add(new wxButton(this, edit, editText), 0, wxEXPAND | wxBOTTOM, gap / 2);
+        col->Add(new wxButton(this, remove, removeText), 0, wxEXPAND);
         return col;
     };
 
@@ -39,7 +43,7 @@ void CDrivesPage::CreateControls()
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_lstDrives = makeList(IDC_DRIVES, _("Drive"));
     row->Add(m_lstDrives, 1, wxEXPAND | wxRIGHT, gap);
-    row->Add(makeButtons(IDC_ADD_DRIVE, IDC_EDIT_DRIVE, IDC_REMOVE_DRIVE), 0);
+    row->Add(makeButtons(IDC_ADD_DRIVE, IDC_EDIT_DRIVE, IDC_REMOVE_DRIVE, _("A&dd..."), _("&Edit..."), _("&Remove")), 0);
     top->Add(row, 1, wxEXPAND | wxBOTTOM, 2 * gap);
 
     top->Add(new wxStaticText(this, wxID_ANY, _("&Network shares (\\\\server\\share and its folder):")), 0,
@@ -47,7 +51,8 @@ void CDrivesPage::CreateControls()
     row = new wxBoxSizer(wxHORIZONTAL);
     m_lstShares = makeList(IDC_SHARES, _("Share"));
     row->Add(m_lstShares, 1, wxEXPAND | wxRIGHT, gap);
-    row->Add(makeButtons(IDC_ADD_SHARE, IDC_EDIT_SHARE, IDC_REMOVE_SHARE), 0);
+    row->Add(makeButtons(IDC_ADD_SHARE, IDC_EDIT_SHARE, IDC_REMOVE_SHARE, _("&Add..."), _("Edi&t..."), _("Re&move")),
+             0);
     top->Add(row, 1, wxEXPAND | wxBOTTOM, 2 * gap);
 
     top->Add(new wxButton(this, IDC_RESTORE, _("Restore De&faults")), 0);
@@ -70,6 +75,16 @@ void CDrivesPage::CreateControls()
         list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) { UpdateButtons(); e.Skip(); });
         list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& e) { UpdateButtons(); e.Skip(); });
     }
+    // The folder column takes the width the other two leave.
+    for (wxListCtrl* list : {m_lstDrives, m_lstShares})
+        list->Bind(wxEVT_SIZE, [list](wxSizeEvent& event) {
+            event.Skip();
+            list->CallAfter([list] {
+                const int rest = list->GetClientSize().x - list->GetColumnWidth(0) - list->GetColumnWidth(2);
+                if (rest > 0 && rest != list->GetColumnWidth(1))
+                    list->SetColumnWidth(1, rest);
+            });
+        });
     m_lstDrives->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OpenEditor(false, false); });
     m_lstShares->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OpenEditor(true, false); });
 }
@@ -178,10 +193,12 @@ CDriveEntryDlg::CDriveEntryDlg(CDrivesPage* page, bool share, int editing, const
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid, 1, wxEXPAND | wxALL, 2 * gap);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 2 * gap);
+    EnableDialogMnemonics(this);
     SetSizerAndFit(top);
     CentreOnParent();
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, IDC_BROWSE);
+    BindHelpTopic(this, help::kDriveEntry);
 }
 
 void CDriveEntryDlg::OnOK()

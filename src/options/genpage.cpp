@@ -180,7 +180,7 @@ bool CGenPage::Save(COptionsValues& v)
 void CGenPage::OnBrowseOutput()
 {
     // The dialog always proposes results.txt; it leaves the current directory alone.
-    wxFileDialog dialog(this, wxFileSelectorPromptStr, wxEmptyString, wxString(LoadMessage(2136)),
+    wxFileDialog dialog(this, _("Select a file"), wxEmptyString, wxString(LoadMessage(2136)),
                         FileFilter(LoadMessage(2138)), wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
         return;

@@ -4,6 +4,9 @@
 #include <wx/button.h>
 #include <wx/textctrl.h>
 
+#include "app/helpbook.h"
+#include "controls/dialogmnemonics.h"
+#include "controls/resizingdlg.h"
 #include "options/drivespage.h"
 #include "options/genpage.h"
 #include "options/ignpage.h"
@@ -15,7 +18,7 @@ COptSheet* g_pCurrent = nullptr;
 
 COptSheet::COptSheet(const wxString& caption, wxWindow* parent, int firstPage)
 {
-    Create(parent, wxID_ANY, caption);
+    Create(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     // OK and Cancel only: the values reach the program only when the sheet closes.
     CreateButtons(wxOK | wxCANCEL);
     wxBookCtrlBase* book = GetBookCtrl();
@@ -25,10 +28,16 @@ COptSheet::COptSheet(const wxString& caption, wxWindow* parent, int firstPage)
     book->AddPage(m_pageGeneral, _("General"));
     book->AddPage(m_pageIgnore, _("Ignore"));
     book->AddPage(m_pageDrives, _("Drives"));
+    EnableDialogMnemonics(this);
     LayoutDialog();
+    CResizingDialog::KeepSize(this, L"Options");
     book->SetSelection(static_cast<size_t>(firstPage >= 0 && firstPage < kPageCount ? firstPage : 0));
     book->SetSelection(static_cast<size_t>(ReadLastTab(kPageCount)));
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+    BindHelpTopic(this, [this] {
+        const int page = GetBookCtrl()->GetSelection();
+        return page == 2 ? help::kOptionsDrives : page == 1 ? help::kOptionsIgnore : help::kOptionsGeneral;
+    });
     g_pCurrent = this;
 }
 

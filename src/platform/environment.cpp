@@ -77,8 +77,6 @@ std::wstring ComputerName()
 // its prefix when one is mapped as C:, else the nearest folders of this host.
 std::optional<std::wstring> StandardVariable(const std::wstring& upper)
 {
-    if (upper == L"USERNAME")
-        return CurrentUserName();
     if (upper == L"COMPUTERNAME")
         return ComputerName();
 
@@ -89,6 +87,8 @@ std::optional<std::wstring> StandardVariable(const std::wstring& upper)
     };
     std::wstring windows, profile;
     if (GetWineLayout(windows, profile)) {
+        // The prefix's user, whose folders the other variables name.
+        if (upper == L"USERNAME") return profile.substr(profile.rfind(L'\\') + 1);
         std::wstring local = profile + L"\\AppData\\Local";
         if (upper == L"SYSTEMROOT" || upper == L"WINDIR") return windows;
         if (upper == L"SYSTEMDRIVE" || upper == L"HOMEDRIVE") return std::wstring(L"C:");
@@ -110,6 +110,8 @@ std::optional<std::wstring> StandardVariable(const std::wstring& upper)
         return std::nullopt;
     }
 
+    if (upper == L"USERNAME")
+        return CurrentUserName();
     std::string home = HostHomeDir();
     std::wstring profileW = HostAsWindows(home);
     if (upper == L"SYSTEMROOT" || upper == L"WINDIR") return GetWindowsDirectoryPath();
@@ -311,34 +313,43 @@ namespace {
 bool Expand(const std::wstring& text, std::wstring& work, bool& changed)
 {
     work = text;
-    // A value may itself hold "%" and is expanded again from the start; a variable
-    // that refers to itself would go on without end, so the rounds are bounded and
-    // the caller's text is then left as it was.
+    // As Windows expands: a reference to a name that is not set stays as it is, and
+    // its closing sign may open the next reference ("50%off%x", "100%\\%TEMP%"); a
+    // sign without a partner stays too.  A value may itself hold references, which
+    // are expanded in turn; a variable that refers to itself would go on without
+    // end, so the rounds are bounded and the caller's text is then left as it was.
     const long refs = static_cast<long>(std::count(text.begin(), text.end(), L'%')) / 2;
     const long maxRounds = refs + kExtraRounds;
-    for (long round = 0;; ++round) {
-        std::size_t first = work.find(L'%');
+    long rounds = 0;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t first = work.find(L'%', from);
         if (first == std::wstring::npos)
             break;
-        std::size_t second = work.find(L'%', first + 1);
+        const std::size_t second = work.find(L'%', first + 1);
         if (second == std::wstring::npos)
-            return false;
-        if (round >= maxRounds)
-            return false;
-        // An undefined name expands to nothing.
+            break;
         const std::wstring_view name(work.data() + first + 1, second - first - 1);
-        if (RunCache().depth > 0 && IsValidName(name)) {
-            bool found = false;
-            const std::wstring* v = CachedVariable(name, found);
-            work.replace(first, second - first + 1, v ? *v : std::wstring());
-        } else {
-            std::wstring value;
-            if (!GetEnvironmentVar(std::wstring(name), value))
-                value.clear();
-            work.replace(first, second - first + 1, value);
+        bool found = false;
+        std::wstring value;
+        if (IsValidName(name)) {
+            if (RunCache().depth > 0) {
+                if (const std::wstring* v = CachedVariable(name, found))
+                    value = *v;
+            } else {
+                found = GetEnvironmentVar(std::wstring(name), value);
+            }
         }
+        if (!found) {
+            from = second;
+            continue;
+        }
+        if (++rounds > maxRounds)
+            return false;
+        work.replace(first, second - first + 1, value);
         if (work.size() > kMaxExpandedLength)
             return false;
+        from = first;  // the value's own references
     }
     changed = !EqualsNoCase(work, text);
     return true;

@@ -12,7 +12,9 @@ bool GetEnvironmentVar(const std::wstring& name, std::wstring& value);
 void SetEnvironmentOverride(const std::wstring& name, const std::wstring& value);
 void ClearEnvironmentOverrides();
 
-// Expands %NAME% references in place.  True when the text changed (ignoring case).
+// Expands %NAME% references in place, as Windows does: a name that is not set, and a
+// "%" without a partner, stay as they are.  True when the text changed (ignoring
+// case).
 bool ExpandEnvironmentRefs(std::wstring& text);
 
 // While one of these lives, each variable's value is worked out once and remembered.

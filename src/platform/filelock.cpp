@@ -35,13 +35,17 @@ HRESULT TryLockFile(int fd, bool writable)
     return S_OK;
 }
 
-int OpenLockedFile(const std::string& hostPath, int flags, bool wait, HRESULT& hr, struct stat& st)
+namespace {
+
+// Opens with `open`, locks, and checks with `look` that the name still names what
+// is locked; a file replaced meanwhile is opened and locked afresh.
+template <typename Open, typename Look>
+int OpenLocked(Open open, Look look, bool writable, bool wait, HRESULT& hr, struct stat& st)
 {
     const auto until = std::chrono::steady_clock::now() + kLockWait;
     std::chrono::milliseconds pause{2};
-    const bool writable = (flags & O_ACCMODE) != O_RDONLY;
     for (;;) {
-        int fd = OpenRegularFile(hostPath, flags, hr, &st);
+        int fd = open(hr, st);
         if (fd < 0)
             return -1;
         for (;;) {
@@ -56,7 +60,7 @@ int OpenLockedFile(const std::string& hostPath, int flags, bool wait, HRESULT& h
             return -1;
         }
         struct stat now;
-        if (stat(hostPath.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+        if (look(now) && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
             return fd;
         // The name went to another file while we waited: that one is the file now.
         close(fd);
@@ -65,4 +69,33 @@ int OpenLockedFile(const std::string& hostPath, int flags, bool wait, HRESULT& h
             return -1;
         }
     }
+}
+
+} // namespace
+
+int OpenLockedFile(const std::string& hostPath, int flags, bool wait, HRESULT& hr, struct stat& st)
+{
+    return OpenLocked([&](HRESULT& status, struct stat& opened) { return OpenRegularFile(hostPath, flags, status, &opened); },
+                      [&](struct stat& now) { return stat(hostPath.c_str(), &now) == 0; },
+                      (flags & O_ACCMODE) != O_RDONLY, wait, hr, st);
+}
+
+int OpenLockedFileAt(int dirFd, const std::string& name, int flags, bool wait, HRESULT& hr, struct stat& st)
+{
+    const auto open = [&](HRESULT& status, struct stat& opened) {
+        // Never through a link, never waiting on a pipe: a regular file only.
+        const int fd = openat(dirFd, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            status = errno == ELOOP ? HR_STOPPED_ON_SYMLINK : HResultFromErrno(errno);
+            return -1;
+        }
+        if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            close(fd);
+            status = HR_CANT_ACCESS_FILE;
+            return -1;
+        }
+        return fd;
+    };
+    return OpenLocked(open, [&](struct stat& now) { return fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0; },
+                      (flags & O_ACCMODE) != O_RDONLY, wait, hr, st);
 }

@@ -22,3 +22,7 @@ HRESULT TryLockFile(int fd, bool writable);
 // and locked afresh, so a change is always made to the file that is there.  Returns
 // the descriptor, or -1 with `hr` set; `st` receives what is locked.
 int OpenLockedFile(const std::string& hostPath, int flags, bool wait, HRESULT& hr, struct stat& st);
+
+// The same for the file `name` of the folder open as `dirFd`, which is never followed
+// if it is a symbolic link (HR_STOPPED_ON_SYMLINK).
+int OpenLockedFileAt(int dirFd, const std::string& name, int flags, bool wait, HRESULT& hr, struct stat& st);

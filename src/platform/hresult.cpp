@@ -41,10 +41,20 @@ std::wstring SystemMessage(HRESULT h)
     case 0x80070043u: return L"The network name cannot be found.\r\n";
     case 0x8007052Eu: return L"The user name or password is incorrect.\r\n";
     case 0x800700CEu: return L"The filename or extension is too long.\r\n";
+    case 0x800700DFu: return L"The file is far too large to be a shortcut; it was not read.\r\n";
     case 0x800702A9u: return L"The create operation stopped after reaching a symbolic link.\r\n";
+    case 0x800703EEu: return L"The file or a folder on its way was moved or replaced while it was processed.\r\n";
+    case 0x80070476u: return L"The file has other names (hard links) outside the searched folders.\r\n";
     case 0x80070780u: return L"The file cannot be accessed by the system.\r\n";
     case 0x80004001u: return L"Not implemented\r\n";
     case 0x80004005u: return L"Unspecified error\r\n";
+    case 0xA0070001u:
+        return L"The run journal has no folder: neither XDG_DATA_HOME nor HOME names an absolute folder, "
+               L"and no change is made that the journal cannot keep.\r\n";
+    case 0xA0070002u:
+        return L"The run journal's folder ($XDG_DATA_HOME/Quorvel/journal, by default "
+               L"~/.local/share/Quorvel/journal) cannot be written, and no change is made that the journal "
+               L"cannot keep.\r\n";
     default: return L"";
     }
 }

@@ -28,6 +28,12 @@ constexpr HRESULT HR_FILENAME_EXCED_RANGE = HR_FILENAME_TOO_LONG;
 constexpr HRESULT HR_CANT_ACCESS_FILE = static_cast<HRESULT>(0x80070780u);
 // A write that would follow a symbolic link out of the folders it is confined to.
 constexpr HRESULT HR_STOPPED_ON_SYMLINK = static_cast<HRESULT>(0x800702A9u);
+// The file, or a folder on its way, was moved or replaced while it was processed:
+// what would be written is not where the run found it.
+constexpr HRESULT HR_FILE_REPLACED = static_cast<HRESULT>(0x800703EEu);
+// A file with other names (hard links) that may lie outside the folders a write is
+// confined to: changing it would change them too.
+constexpr HRESULT HR_LINKS_OUTSIDE = static_cast<HRESULT>(0x80070476u);
 constexpr HRESULT HR_INVALID_DRIVE = static_cast<HRESULT>(0x8007000Fu);
 constexpr HRESULT HR_BAD_NETPATH = static_cast<HRESULT>(0x80070035u);
 // A server that answers but has no share of that name.
@@ -36,6 +42,13 @@ constexpr HRESULT HR_BAD_NET_NAME = static_cast<HRESULT>(0x80070043u);
 constexpr HRESULT HR_NETNAME_DELETED = static_cast<HRESULT>(0x80070040u);
 // A server that refused the user name or password.
 constexpr HRESULT HR_LOGON_FAILURE = static_cast<HRESULT>(0x8007052Eu);
+// The run journal cannot keep a file's original, so no change is made: it has no
+// folder at all (neither XDG_DATA_HOME nor HOME is set), or its folder cannot be
+// written.  The program's own codes (customer bit set).
+constexpr HRESULT HR_JOURNAL_NO_FOLDER = static_cast<HRESULT>(0xA0070001u);
+constexpr HRESULT HR_JOURNAL_UNWRITABLE = static_cast<HRESULT>(0xA0070002u);
+// A file far larger than any shortcut (ERROR_FILE_TOO_LARGE): never read at all.
+constexpr HRESULT HR_FILE_TOO_LARGE = static_cast<HRESULT>(0x800700DFu);
 constexpr bool SUCCEEDED(HRESULT h) { return h >= 0; }
 constexpr bool FAILED(HRESULT h) { return h < 0; }
 #endif

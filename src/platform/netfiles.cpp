@@ -20,6 +20,8 @@ bool IsSep(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 } // namespace
 
+std::wstring CNetNotice::Line() const { return server + L": " + SystemMessageLine(status); }
+
 INetFiles* NetFiles()
 {
     if (!g_installed.load(std::memory_order_acquire)) {

@@ -11,6 +11,15 @@
 #include "platform/findfile.h"
 #include "platform/hresult.h"
 
+// A server that refused or went away during a run: said once in the run's report.
+struct CNetNotice {
+    std::wstring server;  // "\\server"
+    HRESULT status = S_OK;
+    // "\\server: reason", the report's line.
+    std::wstring Line() const;
+    bool operator==(const CNetNotice&) const = default;
+};
+
 class INetFiles {
 public:
     virtual ~INetFiles() = default;
@@ -28,13 +37,15 @@ public:
     // else now is not written (HR_SHARING_VIOLATION).
     virtual HRESULT Write(const std::wstring& unc, const std::vector<std::uint8_t>& data,
                           const std::vector<std::uint8_t>* expected) = 0;
+    // Whether Write would be let in: the file exists and this user may open it for
+    // writing (nothing is written; others' opens are not disturbed).
+    virtual HRESULT MayWrite(const std::wstring& unc) = 0;
     // Removes a file for good (there is no trash on a server), journalled.
     virtual HRESULT Remove(const std::wstring& unc) = 0;
     // A run begins: servers that failed in an earlier run are tried again.
     virtual void NewRun() = 0;
-    // One line per server that failed during the run ("\\server: reason"), each
-    // handed out once.
-    virtual std::vector<std::wstring> TakeNotices() = 0;
+    // One notice per server that failed during the run, each handed out once.
+    virtual std::vector<CNetNotice> TakeNotices() = 0;
 };
 
 // The provider that serves `winPath`, or nullptr when a host folder does (a drive, a

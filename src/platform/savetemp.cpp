@@ -2,19 +2,18 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
+#include <cstring>
 #include <random>
+
+const char kSaveTempMark[] = "user.quorvel.tmp";
 
 namespace {
 
-constexpr std::size_t kCurrentSuffix = 6;  // ".qv-" + 6 + ".tmp"
-constexpr std::size_t kLegacySuffix = 8;   // "." + NAME + ".qv-" + 8
-// A temporary file younger than this may still be on its way to being locked (or, of
-// an older version, be in use): it is left alone.
-constexpr time_t kBrandNewSeconds = 10;
+constexpr std::size_t kSuffix = 6;  // ".qv-" + 6 + ".tmp"
 
 template <typename Char>
 bool IsSuffixChars(std::basic_string_view<Char> s)
@@ -37,29 +36,21 @@ bool HasPrefix(std::basic_string_view<Char> s, const char* prefix)
 template <typename Char>
 ESaveTemp Kind(std::basic_string_view<Char> name)
 {
-    const std::size_t currentSize = 4 + kCurrentSuffix + 4;
-    if (name.size() == currentSize && HasPrefix(name, ".qv-") && HasPrefix(name.substr(4 + kCurrentSuffix), ".tmp") &&
-        IsSuffixChars(name.substr(4, kCurrentSuffix)))
+    if (name.size() == 4 + kSuffix + 4 && HasPrefix(name, ".qv-") && HasPrefix(name.substr(4 + kSuffix), ".tmp") &&
+        IsSuffixChars(name.substr(4, kSuffix)))
         return ESaveTemp::Current;
-    // "." NAME ".qv-" and eight characters, NAME not empty.
-    const std::size_t tail = 4 + kLegacySuffix;
-    if (name.size() > 1 + tail && name[0] == '.' && HasPrefix(name.substr(name.size() - tail), ".qv-") &&
-        IsSuffixChars(name.substr(name.size() - kLegacySuffix)))
-        return ESaveTemp::Legacy;
     return ESaveTemp::None;
 }
 
-std::string RandomSuffix()
+std::string RandomName()
 {
     static std::mt19937_64 rng{std::random_device{}()};
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string s;
-    for (std::size_t i = 0; i < kCurrentSuffix; ++i)
+    std::string s = ".qv-";
+    for (std::size_t i = 0; i < kSuffix; ++i)
         s += kChars[rng() % (sizeof(kChars) - 1)];
-    return s;
+    return s + ".tmp";
 }
-
-std::string TempName(const std::string& dir) { return dir + "/.qv-" + RandomSuffix() + ".tmp"; }
 
 bool LockWhole(int fd, short type)
 {
@@ -69,12 +60,17 @@ bool LockWhole(int fd, short type)
     return fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
-// Born without a name and locked before it gets one, where the file system allows:
-// no moment where another run could find it unlocked.  -1 when that is not possible
-// here.
-int CreateUnnamedThenLink(const std::string& dir, std::string& tempPath)
+// The mark names the file it was written on: a copy under another name is no
+// left-over of ours.  A file system without user attributes keeps none, and its
+// left-overs stay.
+void Mark(int fd, const std::string& name) { fsetxattr(fd, kSaveTempMark, name.data(), name.size(), 0); }
+
+// Born without a name, locked and marked before it gets one, where the file system
+// allows: no moment where another run could find it unlocked.  -1 when that is not
+// possible here.
+int CreateUnnamedThenLink(int dirFd, std::string& tempName)
 {
-    int fd = open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    int fd = openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0)
         return -1;
     if (!LockWhole(fd, F_WRLCK)) {
@@ -83,8 +79,9 @@ int CreateUnnamedThenLink(const std::string& dir, std::string& tempPath)
     }
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = TempName(dir);
-        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tempPath.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        tempName = RandomName();
+        Mark(fd, tempName);
+        if (linkat(AT_FDCWD, self.c_str(), dirFd, tempName.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return fd;
         if (errno != EEXIST)
             break;
@@ -98,16 +95,18 @@ int CreateUnnamedThenLink(const std::string& dir, std::string& tempPath)
 ESaveTemp SaveTempKind(std::wstring_view name) { return Kind(name); }
 ESaveTemp SaveTempKind(std::string_view name) { return Kind(name); }
 
-int CreateSaveTemp(const std::string& dir, std::string& tempPath, HRESULT& hr)
+int CreateSaveTemp(int dirFd, std::string& tempName, HRESULT& hr)
 {
-    int fd = CreateUnnamedThenLink(dir, tempPath);
-    if (fd >= 0)
+    int fd = CreateUnnamedThenLink(dirFd, tempName);
+    if (fd >= 0) {
+        hr = S_OK;
         return fd;
-    // With a name from the start: created with no permission bits, which tell the
-    // cleaner it may not be locked yet, and given them once it is.
+    }
+    // With a name from the start: unmarked (so never taken for a left-over) until
+    // it is locked.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = TempName(dir);
-        fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0);
+        tempName = RandomName();
+        fd = openat(dirFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0);
         if (fd >= 0)
             break;
         if (errno != EEXIST) {
@@ -119,54 +118,56 @@ int CreateSaveTemp(const std::string& dir, std::string& tempPath, HRESULT& hr)
         hr = E_FAIL;
         return -1;
     }
-    // A file system without such locks still saves; its left-overs go by age.
-    LockWhole(fd, F_WRLCK);
     if (fchmod(fd, 0600) != 0) {
         hr = HResultFromErrno(errno);
         close(fd);
-        unlink(tempPath.c_str());
+        unlinkat(dirFd, tempName.c_str(), 0);
         return -1;
     }
+    // A file system without such locks still saves; its temporary files stay
+    // unmarked, so no one takes them away.
+    if (LockWhole(fd, F_WRLCK))
+        Mark(fd, tempName);
     hr = S_OK;
     return fd;
 }
 
-bool RemoveStaleSaveTemp(const std::string& hostPath)
+int CreateSaveTemp(const std::string& dir, std::string& tempPath, HRESULT& hr)
 {
-    const std::size_t slash = hostPath.rfind('/');
-    const std::string_view name = std::string_view(hostPath).substr(slash == std::string::npos ? 0 : slash + 1);
-    const ESaveTemp kind = SaveTempKind(name);
-    if (kind == ESaveTemp::None)
-        return false;
-    struct stat st;
-    if (lstat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    const bool old = std::time(nullptr) - st.st_mtime >= kBrandNewSeconds;
-    // Ours are locked for their whole named life; only one created with a name and
-    // without permission bits may be in the instant before its lock.
-    bool stale = kind == ESaveTemp::Legacy ? old : ((st.st_mode & 07777) != 0 || old);
-    if (!stale)
-        return false;
-    const int fd = open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        // One without permission bits that this user cannot open is past its instant.
-        if (!(errno == EACCES && (st.st_mode & 07777) == 0 && old))
-            return false;
-    } else {
-        struct stat now;
-        // Held by the process that is saving through it: not ours to take.  A file
-        // system without these locks leaves the age to decide.
-        const bool locked = !LockWhole(fd, F_RDLCK) && (errno == EAGAIN || errno == EACCES || !old);
-        const bool same = fstat(fd, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
-        if (locked || !same) {
-            close(fd);
-            return false;
-        }
+    const int dirFd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        hr = HResultFromErrno(errno);
+        return -1;
     }
-    // Our read lock, held until after the removal, keeps a late saver from locking it
-    // in between; a saver whose file went cannot rename it and reports its save failed.
-    const bool removed = unlink(hostPath.c_str()) == 0;
+    std::string name;
+    const int fd = CreateSaveTemp(dirFd, name, hr);
+    close(dirFd);
     if (fd >= 0)
-        close(fd);
+        tempPath = dir + "/" + name;
+    return fd;
+}
+
+void UnmarkSaveTemp(int fd) { fremovexattr(fd, kSaveTempMark); }
+
+bool RemoveStaleSaveTemp(int dirFd, const std::string& name)
+{
+    if (SaveTempKind(std::string_view(name)) != ESaveTemp::Current)
+        return false;
+    const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat st, now;
+    char mark[64];
+    const ssize_t marked = fgetxattr(fd, kSaveTempMark, mark, sizeof mark);
+    // Ours by every sign, and held by no living saver: our read lock fails while the
+    // saver's write lock stands, and kept until after the removal it keeps a late
+    // saver from locking it in between.
+    const bool ours = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == geteuid() &&
+                      marked == static_cast<ssize_t>(name.size()) && std::memcmp(mark, name.data(), name.size()) == 0 &&
+                      LockWhole(fd, F_RDLCK);
+    // Still the file looked at, under its name in this folder.
+    const bool removed = ours && fstatat(dirFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         now.st_dev == st.st_dev && now.st_ino == st.st_ino && unlinkat(dirFd, name.c_str(), 0) == 0;
+    close(fd);
     return removed;
 }

@@ -1,16 +1,60 @@
 #include "platform/shellfolders.h"
 
+#include <dirent.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
 
+#include "platform/winereg.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
 
 namespace {
+
+// The profile folder of the prefix's own user, for a process whose login name has
+// none there (root looking at ann's prefix): the folder the prefix's registry gives
+// for the desktop, else the one user folder the prefix holds.
+bool PrefixOwnProfile(std::wstring& profile)
+{
+    CPathNamespace& ns = CPathNamespace::Get();
+    std::wstring desktop;
+    const std::wstring users = L"C:\\users\\";
+    if (ReadUserRegistryString(L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", L"Desktop",
+                               desktop) &&
+        desktop.size() > users.size() && EqualsNoCase(desktop.substr(0, users.size()), users)) {
+        const std::size_t end = desktop.find(L'\\', users.size());
+        if (ns.Canonicalize(desktop.substr(0, end), profile))
+            return true;
+    }
+    std::string host;
+    if (!ns.Resolve(L"C:\\users", host))
+        return false;
+    DIR* dir = opendir(host.c_str());
+    if (!dir)
+        return false;
+    std::wstring only;
+    int count = 0;
+    static const wchar_t* const kShared[] = {L"Public", L"Default", L"All Users", L"Default User"};
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        const std::wstring wide = Utf8ToWide(name);
+        const auto shared = [&wide](const wchar_t* s) { return EqualsNoCase(wide, s); };
+        if (name == "." || name == ".." || std::any_of(std::begin(kShared), std::end(kShared), shared))
+            continue;
+        struct stat st;
+        if (stat((host + "/" + name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        only = wide;
+        ++count;
+    }
+    closedir(dir);
+    return count == 1 && ns.Canonicalize(L"C:\\users\\" + only, profile);
+}
 
 // The first of the candidate Windows paths that exists, spelled as on disk.
 bool FirstExisting(std::initializer_list<std::wstring> candidates, std::wstring& out)
@@ -87,7 +131,7 @@ bool GetWineLayout(std::wstring& windowsDir, std::wstring& userProfile)
         return false;
     // Wine names the profile folder after the login name.
     std::wstring profile = L"C:\\users\\" + CurrentUserName();
-    if (!ns.Canonicalize(profile, userProfile)) {
+    if (!ns.Canonicalize(profile, userProfile) && !PrefixOwnProfile(userProfile)) {
         std::wstring users;
         userProfile = ns.Canonicalize(L"C:\\users", users) ? users + L"\\" + CurrentUserName() : profile;
     }

@@ -20,5 +20,6 @@ std::string HostHomeDir();
 std::wstring CurrentUserName();
 // A Wine layout is in use when drive C: holds a "windows" folder; then `windowsDir`
 // is "C:\windows" and `userProfile` "C:\users\<name>", both spelled as on disk
-// (the profile as it would be named when it does not exist yet).
+// (the profile as it would be named when it does not exist yet).  <name> is the login
+// name when the prefix has a folder of that name, else the prefix's own user.
 bool GetWineLayout(std::wstring& windowsDir, std::wstring& userProfile);

@@ -373,12 +373,13 @@ HRESULT CUrlFile::Load(const std::wstring& path, std::uint32_t mode)
         hr = m_impl->lock.ReadAll(data, kMaxFileBytes);
         if (FAILED(hr)) {
             m_impl->lock.Close();
-            return hr;
+            return hr == HR_INVALID_DATA ? HR_FILE_TOO_LARGE : hr;
         }
     } else {
+        // The read stops at the most an Internet shortcut can be.
         HRESULT hr = ReadWholeFile(path, data, kMaxFileBytes);
         if (FAILED(hr))
-            return hr;
+            return hr == HR_INVALID_DATA ? HR_FILE_TOO_LARGE : hr;
     }
     m_impl->Parse(data.data(), data.size());
     m_impl->path = path;

@@ -10,23 +10,12 @@
 #include <string_view>
 
 #include "platform/filelock.h"
-#include "platform/fileidentity.h"
 #include "platform/netfiles.h"
-#include "platform/savetemp.h"
 #include "platform/winpath.h"
-#include "platform/writejournal.h"
 #include "platform/writefence.h"
 #include "platform/wstrings.h"
 
 namespace {
-
-std::string HostParent(const std::string& host)
-{
-    std::size_t pos = host.rfind('/');
-    if (pos == std::string::npos)
-        return ".";
-    return pos == 0 ? "/" : host.substr(0, pos);
-}
 
 // Which of the two "not found" statuses Windows would give: the file is missing, or
 // already its folder is.
@@ -90,6 +79,7 @@ HRESULT ReadToEndAndClose(int fd, std::vector<std::uint8_t>& data, std::size_t m
     return S_OK;
 }
 
+
 } // namespace
 
 HRESULT ReadHostFile(const std::string& hostPath, std::vector<std::uint8_t>& data, std::size_t maxBytes)
@@ -100,6 +90,20 @@ HRESULT ReadHostFile(const std::string& hostPath, std::vector<std::uint8_t>& dat
     int fd = OpenRegularFile(hostPath, O_RDONLY, hr, &st);
     if (fd < 0)
         return hr;
+    return ReadToEndAndClose(fd, data, maxBytes, SizeOf(st));
+}
+
+HRESULT ReadFileAt(int dirFd, const std::string& name, std::vector<std::uint8_t>& data, std::size_t maxBytes)
+{
+    data.clear();
+    const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat st;
+    if (fd < 0)
+        return errno == ELOOP ? HR_STOPPED_ON_SYMLINK : HResultFromErrno(errno);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return HR_CANT_ACCESS_FILE;
+    }
     return ReadToEndAndClose(fd, data, maxBytes, SizeOf(st));
 }
 
@@ -171,227 +175,6 @@ HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& da
     }
     // Read to the end rather than trusting the size: files may grow, and some report none.
     return ReadToEndAndClose(fd, data, maxBytes, SizeOf(st));
-}
-
-namespace {
-
-// Everything a descriptor still has to give from its start; false with errno.
-bool ReadFrom(int fd, std::vector<std::uint8_t>& data, std::size_t maxBytes)
-{
-    data.clear();
-    std::uint8_t buf[65536];
-    for (off_t at = 0;;) {
-        ssize_t n = pread(fd, buf, sizeof buf, at);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return true;
-        if (data.size() + static_cast<std::size_t>(n) > maxBytes) {
-            errno = EFBIG;
-            return false;
-        }
-        data.insert(data.end(), buf, buf + n);
-        at += n;
-    }
-}
-
-bool WriteAllAt(int fd, const std::uint8_t* data, std::size_t size)
-{
-    for (off_t at = 0; size > 0;) {
-        ssize_t n = pwrite(fd, data, size, at);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        at += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// The permission bits a file created here gets, as open(2) would give it.
-mode_t NewFileMode()
-{
-    static const mode_t mode = [] {
-        const mode_t mask = umask(0);
-        umask(mask);
-        return static_cast<mode_t>(0666 & ~mask);
-    }();
-    return mode;
-}
-
-// Rewrites the file open as `fd` in place: what every other name of it (a hard link)
-// must see too.  The space is reserved first, so a full disk stops it before the
-// first byte changes; a write that fails after all puts `before` back.
-HRESULT RewriteInPlace(int fd, const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& data)
-{
-    if (data.size() > before.size()) {
-        const int err = posix_fallocate(fd, 0, static_cast<off_t>(data.size()));
-        if (err != 0 && err != EOPNOTSUPP && err != EINVAL)
-            return HResultFromErrno(err);
-    }
-    if (WriteAllAt(fd, data.data(), data.size()) && ftruncate(fd, static_cast<off_t>(data.size())) == 0 &&
-        fsync(fd) == 0)
-        return S_OK;
-    const int err = errno;
-    if (WriteAllAt(fd, before.data(), before.size()))
-        (void)!ftruncate(fd, static_cast<off_t>(before.size()));
-    return HResultFromErrno(err);
-}
-
-// A new file beside the target, given the old one's identity, flushed, then renamed
-// over it.  The temporary file is locked until after the rename, so a run that finds
-// it in between knows it is in use.
-HRESULT ReplaceByRename(const std::string& target, int oldFd, const struct stat* old,
-                        const std::vector<std::uint8_t>& data)
-{
-    const std::string dir = HostParent(target);
-    std::string temp;
-    HRESULT hr = S_OK;
-    const int fd = CreateSaveTemp(dir, temp, hr);
-    if (fd < 0)
-        return hr;
-    int err = 0;
-    if (!WriteAll(fd, data.data(), data.size()))
-        err = errno;
-    if (!err) {
-        if (old)
-            hr = CopyFileIdentity(oldFd, *old, fd);
-        else if (fchmod(fd, NewFileMode()) != 0)
-            hr = HResultFromErrno(errno);
-    }
-    if (!err && SUCCEEDED(hr) && fsync(fd) != 0)
-        err = errno;
-    if (!err && SUCCEEDED(hr) && rename(temp.c_str(), target.c_str()) != 0)
-        err = errno;
-    if (err || FAILED(hr)) {
-        unlink(temp.c_str());
-        close(fd);
-        CPathNamespace::Get().InvalidateHostFolder(dir);
-        return err ? HResultFromErrno(err) : hr;
-    }
-    close(fd);
-    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
-    CPathNamespace::Get().InvalidateHostFolder(dir);
-    return S_OK;
-}
-
-} // namespace
-
-HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint8_t>& data, const CWinFile* held)
-{
-    if (INetFiles* net = NetFilesFor(winPath))
-        return NetWriteFile(*net, winPath, data, held);
-    std::string target;
-    if (!CPathNamespace::Get().ResolveForCreate(winPath, target))
-        return HR_PATH_NOT_FOUND;
-    if (!CWriteFence::Allows(target))
-        return HR_STOPPED_ON_SYMLINK;
-    // Writing through a symlink replaces what it points to and keeps the link itself.
-    struct stat lst;
-    if (lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-        char* real = realpath(target.c_str(), nullptr);
-        if (real) {
-            target = real;
-            std::free(real);
-        }
-    }
-    struct stat old;
-    bool exists = stat(target.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode))
-        return E_ACCESSDENIED;
-    // A pipe or a device is never replaced by a file.
-    if (exists && !S_ISREG(old.st_mode))
-        return HR_CANT_ACCESS_FILE;
-    // A read-only file is not overwritten, as on Windows, even though the folder would
-    // allow it; nor is a file this user may not write (asked of the file itself, with
-    // the user's own ids: the owner's bits say nothing about anyone else).
-    if (exists && !(old.st_mode & S_IWUSR))
-        return E_ACCESSDENIED;
-    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return HResultFromErrno(errno);
-
-    // The file is locked from here to its replacement: by the caller since it loaded
-    // it (then it must still be the file loaded: another program may have replaced
-    // it regardless of the lock), or else here.
-    int lockFd = -1;
-    int ownLock = -1;
-    std::vector<std::uint8_t> before;
-    if (exists) {
-        struct stat heldSt;
-        if (held && held->Descriptor() >= 0) {
-            if (fstat(held->Descriptor(), &heldSt) != 0 || heldSt.st_dev != old.st_dev || heldSt.st_ino != old.st_ino)
-                return HR_SHARING_VIOLATION;
-            lockFd = held->Descriptor();
-        } else {
-            HRESULT hr = S_OK;
-            ownLock = lockFd = OpenLockedFile(target, O_RDWR, true, hr, old);
-            if (lockFd < 0)
-                return hr;
-        }
-        if (!ReadFrom(lockFd, before, std::size_t(64) << 20)) {
-            const int err = errno;
-            if (ownLock >= 0)
-                close(ownLock);
-            return err == EFBIG ? HR_INVALID_DATA : HResultFromErrno(err);
-        }
-    }
-    struct CCloseLock {
-        int fd;
-        ~CCloseLock()
-        {
-            if (fd >= 0)
-                close(fd);
-        }
-    } closeLock{ownLock};
-
-    // Nothing changes, so nothing is written: the file keeps its inode and its times.
-    if (exists && before == data)
-        return S_OK;
-
-    // The journal keeps what is replaced before anything is written.
-    IWriteJournal* journal = CurrentWriteJournal();
-    if (journal) {
-        HRESULT hr = journal->Record(winPath, target, exists ? &before : nullptr, &data);
-        if (FAILED(hr))
-            return hr;
-    }
-
-    HRESULT hr = S_OK;
-    if (exists && old.st_nlink > 1) {
-        // Replacing would split the names; the file is changed where it is.
-        int fd = ownLock;
-        if (fd < 0) {
-            struct stat st;
-            fd = OpenRegularFile(target, O_RDWR, hr, &st);
-            if (fd >= 0 && (st.st_dev != old.st_dev || st.st_ino != old.st_ino)) {
-                close(fd);
-                fd = -1;
-                hr = HR_SHARING_VIOLATION;
-            }
-        }
-        if (fd >= 0) {
-            hr = RewriteInPlace(fd, before, data);
-            if (fd != ownLock)
-                close(fd);
-        }
-    } else {
-        hr = ReplaceByRename(target, lockFd, exists ? &old : nullptr, data);
-    }
-    if (FAILED(hr))
-        return hr;
-    if (journal)
-        journal->Done(winPath, target);
-    return S_OK;
 }
 
 int OpenRegularFile(const std::string& hostPath, int flags, HRESULT& hr, struct stat* stOut)
@@ -577,6 +360,7 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
     // namespace's lookup without regard to case.
     int fd = -1;
     struct stat st{};
+    std::string createdIn;
     if (!create) {
         // Only a regular file: a pipe would block, a device is no business of ours.
         // Exclusive sharing locks what is opened, and what is locked is what the name
@@ -601,9 +385,7 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
         }
         if (access != O_RDONLY) {
             // Read-only stays read-only for every user, as on Windows.
-            const HRESULT refused = !(st.st_mode & S_IWUSR) ? E_ACCESSDENIED
-                                    : !CWriteFence::Allows(host) ? HR_STOPPED_ON_SYMLINK
-                                                                 : S_OK;
+            const HRESULT refused = !(st.st_mode & S_IWUSR) ? E_ACCESSDENIED : S_OK;
             if (FAILED(refused)) {
                 close(fd);
                 return m_lastError = refused;
@@ -612,15 +394,27 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
     } else {
         if (!ns.ResolveForCreate(winPath, host))
             return m_lastError = HR_PATH_NOT_FOUND;
+        // Created in its folder as opened once (beneath the run's folders while a
+        // fence stands, where a link in place of the file is not followed either).
+        CFencedFolder folder;
+        const HRESULT hr = CWriteFence::OpenFolder(host, folder);
+        if (FAILED(hr))
+            return m_lastError = hr;
+        createdIn = folder.Path();
         // Truncation waits until the lock is held, so a file another holder has
         // locked exclusively is never emptied under it.
         // Never blocking: a FIFO standing where a file is created waits for no reader.
-        fd = open(host.c_str(), access | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+        const int follow = CWriteFence::Standing() ? O_NOFOLLOW : 0;
+        fd = openat(folder.Fd(), folder.Name().c_str(), access | O_CREAT | O_NONBLOCK | O_CLOEXEC | follow, 0666);
         if (fd < 0)
-            return m_lastError = HResultFromErrno(errno);
+            return m_lastError = errno == ELOOP && follow ? HR_STOPPED_ON_SYMLINK : HResultFromErrno(errno);
         if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
             close(fd);
             return m_lastError = E_ACCESSDENIED;
+        }
+        if (access != O_RDONLY && S_ISREG(st.st_mode) && !CWriteFence::HoldsAllNames(st)) {
+            close(fd);
+            return m_lastError = HR_LINKS_OUTSIDE;
         }
     }
     if (create && (flags & shareExclusive)) {
@@ -637,10 +431,12 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
         return m_lastError = HResultFromErrno(err);
     }
     if (create)
-        ns.InvalidateHostFolder(HostParent(host));
+        ns.InvalidateHostFolder(createdIn);
     m_fd = fd;
     m_bRegular = S_ISREG(st.st_mode);
     m_bWritable = access != O_RDONLY;
+    m_bFenceChecked = create || !m_bWritable;
+    m_host = m_bFenceChecked ? std::string() : host;
     return m_lastError = S_OK;
 }
 
@@ -698,6 +494,8 @@ bool CWinFile::Write(const void* buffer, std::size_t count)
         m_lastError = E_FAIL;
         return false;
     }
+    if (!FenceAllowsChange())
+        return false;
     if (!WriteAll(m_fd, static_cast<const std::uint8_t*>(buffer), count)) {
         m_lastError = HResultFromErrno(errno);
         return false;
@@ -731,8 +529,24 @@ long long CWinFile::Tell()
     return at;
 }
 
+bool CWinFile::FenceAllowsChange()
+{
+    if (m_bFenceChecked || m_fd < 0)
+        return true;
+    struct stat st;
+    const HRESULT hr = fstat(m_fd, &st) != 0 ? HResultFromErrno(errno) : CWriteFence::WriteStatus(m_host, st);
+    if (FAILED(hr)) {
+        m_lastError = hr;
+        return false;
+    }
+    m_bFenceChecked = true;
+    return true;
+}
+
 bool CWinFile::SetLength(long long size)
 {
+    if (!FenceAllowsChange())
+        return false;
     if (m_fd < 0 || size < 0 || ftruncate(m_fd, static_cast<off_t>(size)) != 0) {
         m_lastError = m_fd < 0 ? E_FAIL : (size < 0 ? E_INVALIDARG : HResultFromErrno(errno));
         return false;
@@ -759,50 +573,6 @@ HRESULT OpenForUpdate(CWinFile& file, const std::wstring& winPath, bool mustWrit
         hr == HR_PATH_NOT_FOUND || hr == HR_CANT_ACCESS_FILE)
         return hr;
     return file.Open(winPath, flags | CWinFile::modeRead);
-}
-
-bool RemoveWinDirectory(const std::wstring& winPath)
-{
-    std::string host;
-    if (!CPathNamespace::Get().Resolve(winPath, host))
-        return false;
-    struct stat st;
-    // A link to a folder is not the folder: removing it is never asked for here.
-    if (lstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
-    if (rmdir(host.c_str()) != 0)
-        return false;
-    CPathNamespace::Get().InvalidateHostFolder(HostParent(host));
-    return true;
-}
-
-bool DeleteWinFile(const std::wstring& winPath, bool journalled)
-{
-    if (INetFiles* net = NetFilesFor(winPath))
-        return journalled && SUCCEEDED(net->Remove(winPath));
-    std::string host;
-    if (!CPathNamespace::Get().Resolve(winPath, host))
-        return false;
-    struct stat st;
-    if (lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
-        return false;
-    // Windows refuses to delete a read-only file; so do we.
-    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
-        return false;
-    IWriteJournal* journal = journalled ? CurrentWriteJournal() : nullptr;
-    if (journal && S_ISREG(st.st_mode)) {
-        std::vector<std::uint8_t> before;
-        if (FAILED(ReadHostFile(host, before)) || FAILED(journal->Record(winPath, host, &before, nullptr)))
-            return false;
-    } else {
-        journal = nullptr;
-    }
-    if (unlink(host.c_str()) != 0)
-        return false;
-    CPathNamespace::Get().InvalidateHostFolder(HostParent(host));
-    if (journal)
-        journal->Done(winPath, host);
-    return true;
 }
 
 std::wstring CreateTempFileName(const std::wstring& prefix)

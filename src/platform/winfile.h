@@ -35,6 +35,11 @@ HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint
 HRESULT ReadHostFile(const std::string& hostPath, std::vector<std::uint8_t>& data,
                      std::size_t maxBytes = 64u << 20);
 
+// Reads the whole regular file `name` of the folder open as `dirFd`, never following
+// it if it is a symbolic link.
+HRESULT ReadFileAt(int dirFd, const std::string& name, std::vector<std::uint8_t>& data,
+                   std::size_t maxBytes = 64u << 20);
+
 // Opens an existing host file without ever blocking on it or opening a device: only a
 // regular file is opened (looked at before the open, which cannot block, and again on
 // what was opened); anything else fails with HR_CANT_ACCESS_FILE.  `flags` are
@@ -129,6 +134,11 @@ private:
     int m_fd = -1;
     bool m_bRegular = false;  // a regular file: a short read means its end
     bool m_bWritable = false;
+    // An existing file opened for writing is checked against the standing write fence
+    // before its first change (a run that only reads pays nothing for it).
+    bool FenceAllowsChange();
+    std::string m_host;
+    bool m_bFenceChecked = true;
     HRESULT m_lastError = S_OK;
     std::wstring m_path;
 };

@@ -1,9 +1,12 @@
 #include "results/clipfile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/messages.h"
 #include "platform/codepage.h"
+#include "platform/shortcutcontent.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
 
@@ -32,6 +35,15 @@ bool DestinationAvailable(bool bPrint)
     } catch (...) {
         return false;
     }
+}
+
+bool HasShortcutExtension(const std::wstring& path)
+{
+    const std::size_t dot = path.rfind(L'.');
+    if (dot == std::wstring::npos || path.find_first_of(L"\\/", dot) != std::wstring::npos)
+        return false;
+    const std::wstring ext = path.substr(dot);
+    return EqualsNoCase(ext, L".lnk") || EqualsNoCase(ext, L".url");
 }
 
 constexpr long kErrorPathNotFound = 3;
@@ -116,7 +128,8 @@ EClipDestination ClipDestinationOf(const std::wstring& name)
     return EClipDestination::File;
 }
 
-CClipFile::CClipFile(const std::wstring& name, int bAppend, unsigned openFlags)
+CClipFile::CClipFile(const std::wstring& name, int bAppend, unsigned openFlags,
+                     const std::function<bool(const std::wstring&)>& isRunFile)
 {
     bool temporary = false;
     switch (ClipDestinationOf(name)) {
@@ -164,12 +177,32 @@ CClipFile::CClipFile(const std::wstring& name, int bAppend, unsigned openFlags)
         error.m_strReason = LoadMessage(3208);
         throw error;
     };
+    // A shortcut named as the output (a typing slip, a path completed wrongly) would be
+    // gone for good, outside any journal: it is no report file.
+    auto notReport = [&](const wchar_t* why) {
+        m_file.Close();
+        CFileException error(CFileException::accessDenied, kErrorAccessDenied, m_strTempFile);
+        error.m_strReason = why;
+        throw error;
+    };
     if (!temporary) {
         std::string host;
         struct stat st;
-        if (CPathNamespace::Get().Resolve(m_strTempFile, host) && stat(host.c_str(), &st) == 0 &&
-            !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-            notRegular();
+        if (CPathNamespace::Get().Resolve(m_strTempFile, host) && stat(host.c_str(), &st) == 0) {
+            if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+                notRegular();
+            // A report the run's masks take in (a "*.*" run) may be written again; a
+            // shortcut of the run, even a damaged one, may not.
+            if (isRunFile && HasShortcutExtension(m_strTempFile) && isRunFile(m_strTempFile))
+                notReport(L"The file is one of the shortcuts of this run; no report is written over it.");
+            HRESULT looked = S_OK;
+            const int fd = S_ISREG(st.st_mode) ? OpenRegularFile(host, O_RDONLY, looked) : -1;
+            const bool shortcut = fd >= 0 && IsShortcutFile(fd);
+            if (fd >= 0)
+                close(fd);
+            if (shortcut)
+                notReport(L"The file is a shortcut, not a report; no report is written over it.");
+        }
     }
     HRESULT hr = m_file.Open(m_strTempFile, openFlags);
     if (FAILED(hr))

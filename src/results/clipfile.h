@@ -72,8 +72,11 @@ public:
     // `name`: a file path or a destination word.  With bAppend an existing file keeps
     // its content and is written at its end (ignored for the clipboard, which
     // receives this output only).  Throws CFileException when the destination cannot
-    // be opened.
-    CClipFile(const std::wstring& name, int bAppend, unsigned openFlags = kRunOpenFlags);
+    // be opened.  A report never goes over a shortcut: an existing file that is one by
+    // its content, or a .lnk or .url file that `isRunFile` says is a file of the run,
+    // is refused.
+    CClipFile(const std::wstring& name, int bAppend, unsigned openFlags = kRunOpenFlags,
+              const std::function<bool(const std::wstring&)>& isRunFile = {});
     // Closes the output, delivering a destination word's text.
     virtual ~CClipFile();
     CClipFile(const CClipFile&) = delete;

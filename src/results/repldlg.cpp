@@ -3,7 +3,9 @@
 #include <wx/button.h>
 #include <wx/translation.h>
 
+#include "app/helpbook.h"
 #include "app/messages.h"
+#include "controls/dialogmnemonics.h"
 #include "results/markup.h"
 #include "results/searchlistbox.h"
 
@@ -18,14 +20,14 @@ struct CAnswerButton {
 
 // The buttons of dialog 105 in tab order.
 const CAnswerButton kButtons[] = {
-    {CReplDlg::IDC_REPLACE, "&Replace This", 4, 84, EReplAnswer::ReplaceThis},
-    {CReplDlg::IDC_REPL_REST_OF_FILE, "Repl. Re&st In File", 110, 84, EReplAnswer::ReplRestOfFile},
-    {CReplDlg::IDC_REPL_REST_IN_DIR, "Repl. Rest In &Dir", 215, 84, EReplAnswer::ReplRestInDir},
-    {CReplDlg::IDC_REPL_ALL, "Repl. &All Remaining", 110, 103, EReplAnswer::ReplAll},
-    {CReplDlg::IDC_SKIP, "S&kip This", 4, 122, EReplAnswer::SkipThis},
-    {CReplDlg::IDC_SKIP_REST_OF_FILE, "Skip Rest of &File", 110, 122, EReplAnswer::SkipRestOfFile},
-    {CReplDlg::IDC_SKIP_REST_IN_DIR, "Skip Res&t in Dir.", 215, 122, EReplAnswer::SkipRestInDir},
-    {CReplDlg::IDC_CANCEL_REMAINING, "&Cancel Remaining", 110, 141, EReplAnswer::CancelRemaining},
+    {CReplDlg::IDC_REPLACE, wxTRANSLATE("&Replace This"), 4, 84, EReplAnswer::ReplaceThis},
+    {CReplDlg::IDC_REPL_REST_OF_FILE, wxTRANSLATE("Repl. Re&st In File"), 110, 84, EReplAnswer::ReplRestOfFile},
+    {CReplDlg::IDC_REPL_REST_IN_DIR, wxTRANSLATE("Repl. Rest In &Dir"), 215, 84, EReplAnswer::ReplRestInDir},
+    {CReplDlg::IDC_REPL_ALL, wxTRANSLATE("Repl. &All Remaining"), 110, 103, EReplAnswer::ReplAll},
+    {CReplDlg::IDC_SKIP, wxTRANSLATE("S&kip This"), 4, 122, EReplAnswer::SkipThis},
+    {CReplDlg::IDC_SKIP_REST_OF_FILE, wxTRANSLATE("Skip Rest of &File"), 110, 122, EReplAnswer::SkipRestOfFile},
+    {CReplDlg::IDC_SKIP_REST_IN_DIR, wxTRANSLATE("Skip Res&t in Dir."), 215, 122, EReplAnswer::SkipRestInDir},
+    {CReplDlg::IDC_CANCEL_REMAINING, wxTRANSLATE("&Cancel Remaining"), 110, 141, EReplAnswer::CancelRemaining},
 };
 
 // The list's own colours, whatever the user chose for the main window's list.
@@ -77,6 +79,8 @@ void CReplDlg::CreateControls()
     SetEscapeId(IDC_CANCEL_REMAINING);
     Bind(wxEVT_BUTTON, &CReplDlg::OnAnswer, this);
     Bind(wxEVT_CHAR_HOOK, &CReplDlg::OnCharHook, this);
+    BindHelpTopic(this, help::kReplaceConfirm);
+    EnableDialogMnemonics(this);
     SetClientSize(ConvertDialogToPixels(wxSize(314, 158)));
 }
 

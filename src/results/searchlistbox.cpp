@@ -4,6 +4,7 @@
 #include <wx/menu.h>
 
 #include "app/commandids.h"
+#include "controls/readablecolour.h"
 #include "results/clipboardtext.h"
 #include "results/linelayout.h"
 #include "results/markup.h"
@@ -251,6 +252,11 @@ void CSearchListBox::DrawItemContent(wxDC& dc, const wxRect& rect, int index, bo
 {
     const int margin = m_nMargin;
     const wxColour normal = TextColour(bSelected);
+    // The user's colours are for the list's own background; on a selected line every
+    // run takes the selection's text colour, as the highlight is made for that one.
+    const wxColour back = BackColour(bSelected);
+    const wxColour file = bSelected ? normal : ReadableColour(FromColorRef(m_model.m_clrFile), back);
+    const wxColour found = bSelected ? normal : ReadableColour(FromColorRef(m_model.m_clrFound), back);
     const int top = rect.y + 1;
     // The lines scroll under a fixed outline margin: text never paints into it.
     const int x0 = rect.x - GetHScrollPos() + margin;
@@ -260,16 +266,16 @@ void CSearchListBox::DrawItemContent(wxDC& dc, const wxRect& rect, int index, bo
         wxDCClipper clip(dc, wxRect(clipLeft, top, rect.GetRight() + 1 - clipLeft, rect.height));
         dc.SetFont(GetFont());
         dc.SetBackgroundMode(wxSOLID);
-        dc.SetTextBackground(BackColour(bSelected));
+        dc.SetTextBackground(back);
         int x = x0;
         for (const CLineRun& run : layout.m_runs) {
             x += run.m_nGap;
             switch (run.m_colour) {
             case ERunColour::File:
-                dc.SetTextForeground(FromColorRef(m_model.m_clrFile));
+                dc.SetTextForeground(file);
                 break;
             case ERunColour::Found:
-                dc.SetTextForeground(FromColorRef(m_model.m_clrFound));
+                dc.SetTextForeground(found);
                 break;
             case ERunColour::Normal:
                 dc.SetTextForeground(normal);
@@ -286,8 +292,10 @@ void CSearchListBox::DrawItemContent(wxDC& dc, const wxRect& rect, int index, bo
 
 void CSearchListBox::DrawOutline(wxDC& dc, const wxRect& rect, int index, bool bFileBox, bool bConnector) const
 {
-    // Drawn as a device context's default pen and brush would: black lines, a white box.
+    // Drawn as a device context's default pen and brush would: black lines, a white box;
+    // on a dark theme's background the lines outside the box lighten until they show.
     const wxColour pen = *wxBLACK;
+    const wxColour line = ReadableColour(pen, BackColour(GetSel(index)), kGraphicContrast);
     const COutlineBox box = OutlineBoxFor(m_nMargin);
     const int left = rect.x + box.m_nLeft;
     const int right = rect.x + box.m_nRight;
@@ -308,13 +316,13 @@ void CSearchListBox::DrawOutline(wxDC& dc, const wxRect& rect, int index, bool b
         if (m_model.IsFolded(index))
             FillPixels(dc, centre, boxTop + 2, 1, side - 4, pen);
         else
-            FillPixels(dc, centre, t + box.m_nRight, 1, b + 1 - (t + box.m_nRight), pen);
+            FillPixels(dc, centre, t + box.m_nRight, 1, b + 1 - (t + box.m_nRight), line);
     }
     if (bConnector) {
         const int middle = t + (b - t) / 2;
         const bool last = index + 1 >= m_model.GetCount() || IsFileLine(m_model.GetText(index + 1));
         const int end = last ? middle : b + 1;
-        FillPixels(dc, centre, top, 1, end - top, pen);
-        FillPixels(dc, centre, middle, rect.x + m_nMargin - 1 - centre, 1, pen);
+        FillPixels(dc, centre, top, 1, end - top, line);
+        FillPixels(dc, centre, middle, rect.x + m_nMargin - 1 - centre, 1, line);
     }
 }

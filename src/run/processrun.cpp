@@ -17,6 +17,8 @@
 #include "results/markup.h"
 #include "results/resultslist.h"
 #include "run/fileidset.h"
+#include "run/runobserver.h"
+#include "shortcut/findingnotes.h"
 #include "shortcut/processflags.h"
 #include "shortcut/searchreplace.h"
 #include "shortcut/shortcut.h"
@@ -138,6 +140,10 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
     m_bOutputFailed = false;
     m_nUnsearchedStarts = 0;
     m_nUnsearchedFolders = 0;
+    m_nProcessed = 0;
+    m_nChanged = 0;
+    m_nMissingNew = 0;
+    m_bStopped = false;
     // Many targets share few folders: over a run, folder listings may answer for a
     // few milliseconds without asking the file system again.
     struct CTrustWindow {
@@ -152,6 +158,9 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
     m_results.ResetContent();
     m_nLines = 0;
     m_bIdle = 0;
+    IRunObserver* const observer = m_host.Observer();
+    if (observer)
+        observer->RunStarted(flags, m_process.m_strPath);
 
     if (m_process.m_bShowProgress)
         m_pProgress = m_host.CreateProgress();
@@ -174,7 +183,9 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
     // While a large tree is walked the count of files found shows that the run is
     // working: in the progress window, or else in the label above the list.
     list.m_textInterval = kLabelInterval;
-    auto countText = [this](const std::wstring& text) {
+    auto countText = [this, &list, observer](const std::wstring& text) {
+        if (observer)
+            observer->FilesFound(list.m_nFiles, list.m_nDirs);
         if (m_pProgress)
             m_pProgress->SetMessageLine(text);
         else
@@ -183,14 +194,17 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
     // Servers that failed in an earlier run are tried again, once each.
     if (INetFiles* net = NetFiles())
         net->NewRun();
+    // Only a run that writes clears away what killed saves left, and says so.
+    list.m_bClearStaleTemps = writing && !g_bDryRun;
     list.Build(m_process.m_strPath, m_process.m_strMask, m_process.m_bSubdirs, countText);
 
     if (!m_bIdle) {
         std::unique_ptr<CClipFile> output;
         if (!m_process.m_strOutputFile.empty()) {
             try {
-                output = std::make_unique<CClipFile>(m_process.m_strOutputFile, m_process.m_bAppend,
-                                                     CClipFile::kRunOpenFlags);
+                output = std::make_unique<CClipFile>(
+                    m_process.m_strOutputFile, m_process.m_bAppend, CClipFile::kRunOpenFlags,
+                    [&list](const std::wstring& file) { return list.Lists(file); });
             } catch (const CFileException& error) {
                 // The run goes on without the file, but the user asked for it and is
                 // told so.
@@ -205,6 +219,10 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
         }
         ResetConfirmState();
         ReportUnsearched(list, output.get());
+        for (const std::wstring& temp : list.m_removedTemps) {
+            std::wstring removed = L"Removed the temporary file of an interrupted save : " + (MARK_FILE + temp);
+            Report(output.get(), removed);
+        }
 
         // Links are written only inside the folders the run was given, though symbolic
         // links may lead the walk elsewhere; and a file the walk reached under several
@@ -234,14 +252,20 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
             // so that their memory is taken once per run, not once per file.
             CShortcut linkShortcut;
             std::wstring result, line;
+            CFindingNotes notes;  // what each result line is about, for the observer
+            CFindingNotes* const noted = observer ? &notes : nullptr;
             for (long i = 0; i < count; ++i) {
                 PumpMessages();
-                if (m_bIdle)
+                if (m_bIdle) {
+                    m_bStopped = true;
                     break;
+                }
                 const long percent = i * 100 / count;
                 const auto now = std::chrono::steady_clock::now();
                 if (percent != labelPercent || now - labelTime >= kLabelInterval) {
                     m_host.SetResultsLabel(FormatMessageText(progressFormat, count - i, percent));
+                    if (observer)
+                        observer->FilesDone(i, count);
                     labelPercent = percent;
                     labelTime = now;
                 }
@@ -257,28 +281,48 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                 struct CLookEnd {
                     ~CLookEnd() { ForgetFileLook(); }
                 } lookEnd;
-                if (CFileId id; GetFileId(m_strCurrentFile, id, listedRegular) && !seen.Insert(id))
+                if (CFileId id; GetFileId(m_strCurrentFile, id, listedRegular) && !seen.Insert(id)) {
+                    ++m_nProcessed;  // processed already, under another name
                     continue;
+                }
 
                 result.clear();
+                notes.Clear();
                 const bool isUrl = IsInternetShortcut(m_strCurrentFile);
                 bool handled = false;
                 if (!isUrl && (flags & (PF_MAKE_NONTRACKING | PF_MAKE_TRACKING))) {
                     const bool nonTracking = (flags & PF_MAKE_NONTRACKING) != 0;
-                    int local = SetTracking(m_strCurrentFile, result, nonTracking);
+                    int local = SetTracking(m_strCurrentFile, result, nonTracking, noted);
                     if (local == -1)
                         ++m_nNotSaved;
                     if (local == 1) {
-                        if (m_process.m_bShowAll)
+                        if (m_process.m_bShowAll) {
+                            if (noted)
+                                noted->Add(result, 2233);
                             result = LoadMessage(2233);
+                        }
+                    } else if (local == 2) {
+                        // Nothing was done: no line says it was.
+                        if (m_process.m_bShowAll) {
+                            if (noted)
+                                noted->Add(result, nonTracking ? 3248 : 3247);
+                            result = LoadMessage(nonTracking ? 3248 : 3247);
+                        }
                     } else if (result.empty()) {
+                        // Noted by the switch when it made one; else the link was so already.
+                        if (noted && noted->Empty())
+                            noted->Add(result, nonTracking ? 2232 : 2231);
                         result = LoadMessage(nonTracking ? 2232 : 2231);
+                        ++m_nChanged;
                     }
                     handled = true;
                 }
+                bool stopAfterThis = false;
                 if (!handled) {
-                    if (!isUrl && m_bIdle)
+                    if (!isUrl && m_bIdle) {
+                        m_bStopped = true;
                         break;
+                    }
                     std::unique_ptr<CShortcut> urlShortcut;
                     CShortcut* shortcut = &linkShortcut;
                     if (isUrl) {
@@ -290,14 +334,19 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                     shortcut->m_ignoreList = ignoreList;
                     shortcut->m_bPrompt = m_process.m_bPrompt;
                     shortcut->m_nSearchFields = m_process.m_nSearchFields;
+                    shortcut->m_pNotes = noted;
                     shortcut->Process(m_strCurrentFile, flags, result, &m_host, findList, replaceList);
                     if (shortcut->m_bNotSaved)
                         ++m_nNotSaved;
-                    if (g_bCancelRemaining) {
-                        m_bIdle = 1;
-                        break;
-                    }
+                    if (shortcut->m_bChanged)
+                        ++m_nChanged;
+                    if (shortcut->m_nMissingNew > 0)
+                        ++m_nMissingNew;
+                    // The file the stop was answered in may have been changed before
+                    // it: its lines are reported all the same.
+                    stopAfterThis = g_bCancelRemaining != 0;
                 }
+                ++m_nProcessed;
                 // A save gives the file a new identity (a new inode, or a new change
                 // time when it is rewritten in place): its other names further on
                 // must find it seen all the same.
@@ -308,42 +357,45 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
                 }
 
                 if (result.empty() && m_process.m_bShowAll) {
-                    if (flags & (PF_REPLACE | PF_FIND))
-                        result = LoadMessage(2102);
-                    else if (isUrl)
-                        result = LoadMessage(2210);
-                    else
-                        result = LoadMessage(2211);
+                    const unsigned shown = (flags & (PF_REPLACE | PF_FIND)) ? 2102 : isUrl ? 2210 : 2211;
+                    if (noted)
+                        noted->Add(result, shown);
+                    result = LoadMessage(shown);
                 }
+                if (observer)
+                    observer->FileProcessed(m_strCurrentFile, isUrl, result, notes);
                 if (!result.empty()) {
                     line.assign(fileLineHead).append(m_strCurrentFile);
                     Report(output.get(), line);
                     ++m_nReportedFiles;
-                    std::size_t start = 0;
-                    while (start <= result.size()) {
-                        std::size_t end = result.find(L'\n', start);
-                        if (end == std::wstring::npos)
-                            end = result.size();
-                        if (end > start) {
-                            line.assign(result, start, end - start);
-                            Report(output.get(), line);
-                        }
-                        start = end + 1;
-                    }
+                    ForEachResultLine(result, [&](std::size_t start, std::size_t length) {
+                        line.assign(result, start, length);
+                        Report(output.get(), line);
+                    });
+                }
+                if (stopAfterThis) {
+                    m_bIdle = 1;
+                    m_bStopped = true;
+                    break;
                 }
             }
         }
 
-        // A server that refused or went away is said once, not once per link on it.
-        if (INetFiles* net = NetFiles()) {
-            for (std::wstring notice : net->TakeNotices()) {
-                ++m_nUnsearchedFolders;
-                Report(output.get(), notice);
-            }
+        // A server that refused or went away is said once, not once per link on it
+        // (after the last file, whose lines a quiet report may have muted).
+        INetFiles* const net = NetFiles();
+        const std::vector<CNetNotice> notices = net ? net->TakeNotices() : std::vector<CNetNotice>();
+        if (observer) {
+            for (const CNetNotice& notice : notices)
+                observer->FolderUnsearched(notice.server, notice.status, SystemMessageLine(notice.status), false);
+            observer->RunFinished(list.m_nFiles, list.m_nDirs, m_bStopped);
         }
-        std::wstring summary = MARK_FILE + FormatMessageText(LoadMessage(2114), list.m_nFiles, list.m_nDirs);
-        if (m_nLines == 0)
-            summary += LoadMessage(flags == PF_CHECK ? 2212 : 2213);
+        for (const CNetNotice& notice : notices) {
+            ++m_nUnsearchedFolders;
+            std::wstring line = notice.Line();
+            Report(output.get(), line);
+        }
+        std::wstring summary = Summary(list, flags);
         Report(output.get(), summary);
 
         if (output) {
@@ -356,6 +408,12 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
             if (!m_pCmdLine && !failure)
                 m_host.ShowMessage(LoadMessage(2147));
         }
+    } else {
+        // Stopped while the files were gathered: nothing was processed, and the list
+        // says so rather than ending without a word.
+        m_bStopped = true;
+        std::wstring summary = Summary(list, flags);
+        Report(nullptr, summary);
     }
 
     if (m_pProgress) {
@@ -377,6 +435,25 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
     }
 }
 
+// The last line of a run: what was found, and what became of it.  A stopped run
+// says so, with the files processed (and changed, for a run that writes); a Replace
+// whose new paths did not exist says how many shortcuts were left as they were; the
+// "all valid" and "not found" claims stand only for a run that went through.
+std::wstring CProcessRun::Summary(const CFileList& list, unsigned flags) const
+{
+    std::wstring summary = MARK_FILE + FormatMessageText(LoadMessage(2114), list.m_nFiles, list.m_nDirs);
+    const bool writing = (flags & (PF_REPLACE | PF_MAKE_TRACKING | PF_MAKE_NONTRACKING)) != 0;
+    if (m_bStopped) {
+        summary += FormatMessageArgs(LoadMessage(writing ? 3245 : 3244), std::to_wstring(m_nProcessed),
+                                     std::to_wstring(std::max(list.m_nFiles, 0)), std::to_wstring(m_nChanged));
+    } else if (m_nLines == 0) {
+        summary += LoadMessage(flags == PF_CHECK ? 2212 : 2213);
+    } else if (m_nMissingNew > 0) {
+        summary += FormatMessageArgs(LoadMessage(3246), std::to_wstring(m_nChanged), std::to_wstring(m_nMissingNew));
+    }
+    return summary;
+}
+
 // A folder the walk could not list gets a heading of its own and the system's reason
 // under it, so that finding nothing there never reads as "all valid".
 void CProcessRun::ReportUnsearched(const CFileList& list, CClipFile* output)
@@ -387,7 +464,14 @@ void CProcessRun::ReportUnsearched(const CFileList& list, CClipFile* output)
         std::wstring heading = head + folder.m_strPath;
         Report(output, heading);
         std::wstring reason = SystemMessageLine(folder.m_hrReason);
+        if (IRunObserver* observer = m_host.Observer())
+            observer->FolderUnsearched(folder.m_strPath, folder.m_hrReason, reason, folder.m_bStartPath);
         Report(output, reason);
+    }
+    for (const std::wstring& note : list.m_notes) {
+        ++m_nUnsearchedFolders;
+        std::wstring line = MARK_FILE + note;
+        Report(output, line);
     }
 }
 
@@ -437,10 +521,12 @@ void CProcessRun::ScriptStep()
 bool CProcessRun::ApplyCommandLine(const std::wstring& cmdLine)
 {
     m_strUnknownOption.clear();
+    m_strCmdLineRefusal.clear();
     if (cmdLine.empty())
         return true;
     auto record = std::make_unique<CCmdLineOptions>(cmdLine);
-    if (!record->m_strUnknown.empty()) {
+    m_strCmdLineRefusal = record->Refusal();
+    if (!m_strCmdLineRefusal.empty()) {
         m_strUnknownOption = record->m_strUnknown;
         return false;
     }

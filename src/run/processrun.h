@@ -30,9 +30,10 @@ public:
                       const std::vector<std::wstring>* replaceList);
 
     // Start-up with a command line: builds and applies the record (before the
-    // window's controls are filled) ...  A command line with an unknown option is
-    // not applied at all (false; m_strUnknownOption holds the word): nothing of it
-    // may run.
+    // window's controls are filled) ...  A command line the record refuses (an
+    // unknown option, a path given twice, a run over a word that names nothing) is
+    // not applied at all (false; m_strCmdLineRefusal says why, m_strUnknownOption
+    // holds an unknown option's word): nothing of it may run.
     bool ApplyCommandLine(const std::wstring& cmdLine);
     // ... and, once the window exists, starts what it asks for.
     void FinishCommandLine();
@@ -46,6 +47,7 @@ public:
     std::wstring m_strCurrentFile;
     std::wstring m_strScriptFile;
     std::wstring m_strUnknownOption;
+    std::wstring m_strCmdLineRefusal;
     std::unique_ptr<CCmdLineOptions> m_pCmdLine;
     std::unique_ptr<CProcessArray> m_pScript;
     int m_bQuitWhenDone = 0;
@@ -58,9 +60,14 @@ public:
     bool m_bOutputFailed = false;  // the output file could not be opened or written
     long m_nUnsearchedStarts = 0;   // start paths that could not be searched
     long m_nUnsearchedFolders = 0;  // folders below them that could not be searched
+    long m_nProcessed = 0;   // files the run went through
+    long m_nChanged = 0;     // shortcuts it changed (in a dry run: would have changed)
+    long m_nMissingNew = 0;  // shortcuts left unchanged because a new path does not exist
+    bool m_bStopped = false; // the run was stopped before its last file
 
 private:
     void ReportUnsearched(const CFileList& list, CClipFile* output);
+    std::wstring Summary(const CFileList& list, unsigned flags) const;
     // Reports one line to the results (and the output file) and counts it: a list
     // that keeps no lines (the console's) cannot be asked how many there were.
     void Report(CClipFile* output, std::wstring& line);

@@ -8,6 +8,7 @@
 #include "shortcut/confirmstate.h"
 
 class CProcessInfo;
+class IRunObserver;
 
 // Commands a run posts to its host's message queue; the host carries them out
 // after the current command has returned.
@@ -60,4 +61,6 @@ public:
     // Creates and shows the progress window; null when the host has none.
     virtual IProgressWindow* CreateProgress() { return nullptr; }
     virtual void DestroyProgress(IProgressWindow* window) {}
+    // Who follows the run as data (runobserver.h); null when nobody does.
+    virtual IRunObserver* Observer() { return nullptr; }
 };

@@ -9,15 +9,24 @@
 #include "platform/shelllink/shelllink.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
+#include "shortcut/findingnotes.h"
 #include "shortcut/shortcut.h"
 
 namespace {
 
+// Appends message `id` (noted, when notes are kept): a line of the check.
+void AppendLine(CFindingNotes* notes, std::wstring& result, unsigned id, const std::wstring* value = nullptr)
+{
+    if (notes)
+        notes->Add(result, id).m_strBefore = value ? *value : std::wstring();
+    AppendMessage(result, id);
+}
+
 // Appends message `id` and `value` marked as found text: a broken shortcut's lines
 // are built in place, without a temporary string for each part.
-void AppendMarked(std::wstring& result, unsigned id, const std::wstring& value)
+void AppendMarked(CFindingNotes* notes, std::wstring& result, unsigned id, const std::wstring& value)
 {
-    AppendMessage(result, id);
+    AppendLine(notes, result, id, &value);
     result += MARK_FOUND_BEGIN;
     result += value;
     result += MARK_FOUND_END;
@@ -97,6 +106,8 @@ void CShortcut::Process(const std::wstring& path, unsigned flags, std::wstring& 
     result.clear();
     m_strFile = path;
     m_bNotSaved = 0;
+    m_bChanged = 0;
+    m_nMissingNew = 0;
 
     m_pLink = TakeLink();
     // Only a change needs the file to be writable, and the save asks for that itself:
@@ -104,7 +115,17 @@ void CShortcut::Process(const std::wstring& path, unsigned flags, std::wstring& 
     // from changing the file meanwhile.
     HRESULT hr = m_pLink->Load(path, (flags & PF_REPLACE) ? STGM_READ_EXCLUSIVE_ : STGM_READ_);
     if (FAILED(hr)) {
-        result = LoadFailureText(hr);
+        // A link someone else keeps locked is a change not made, not a damaged link.
+        if ((flags & PF_REPLACE) && hr == HR_SHARING_VIOLATION) {
+            if (m_pNotes)
+                m_pNotes->Add(result, 2250).m_hr = hr;
+            result = SaveFailureLine(hr);
+            m_bNotSaved = 1;
+        } else {
+            if (m_pNotes)
+                m_pNotes->Add(result, hr == E_OUTOFMEMORY ? 2228 : hr == E_FAIL ? 2229 : kNoteSystemText).m_hr = hr;
+            result = LoadFailureText(hr);
+        }
         GiveBackLink(m_pLink);
         return;
     }
@@ -127,32 +148,36 @@ void CShortcut::Check(std::wstring& result, HRESULT targetStatus)
     if (IsIgnored(m_strTarget))
         return;
     if (targetStatus < 0) {
+        if (m_pNotes) {
+            m_pNotes->DropFrom(0);
+            m_pNotes->Add(std::wstring(), 2216);
+        }
         result = LoadMessage(2216);
         return;
     }
     if ((m_nSearchFields & 1) && !PathExists(m_strTarget, true))
-        AppendMarked(result, 2219, m_strTarget);
+        AppendMarked(m_pNotes, result, 2219, m_strTarget);
 
     if (m_nSearchFields & 4) {
         std::wstring& dir = m_strWorkDir;
         if (FAILED(m_pLink->GetWorkingDirectory(dir)))
-            AppendMessage(result, 2221);
+            AppendLine(m_pNotes, result, 2221);
         else if (!PathExists(dir, true))
-            AppendMarked(result, 2220, dir);
+            AppendMarked(m_pNotes, result, 2220, dir);
     }
 
     // Only whether these can be read matters here; one buffer serves every file.
     thread_local std::wstring text;
     if (FAILED(m_pLink->GetDescription(text)))
-        AppendMessage(result, 2222);
+        AppendLine(m_pNotes, result, 2222);
     if (FAILED(m_pLink->GetArguments(text)))
-        AppendMessage(result, 2223);
+        AppendLine(m_pNotes, result, 2223);
     std::uint16_t hotkey = 0;
     if (FAILED(m_pLink->GetHotkey(hotkey)))
-        AppendMessage(result, 2224);
+        AppendLine(m_pNotes, result, 2224);
     int show = 0;
     if (FAILED(m_pLink->GetShowCmd(show)))
-        AppendMessage(result, 2225);
+        AppendLine(m_pNotes, result, 2225);
 
     // A missing icon alone never makes a shortcut broken: the icon is only looked
     // at when something else was already reported.
@@ -198,9 +223,9 @@ void CShortcut::CheckIcon(std::wstring& result)
         // No location of its own: what ReadIcon does with the shell's choice.
         if (ReadIcon()) {
             if (m_strIconLocation != L"*" && !PathExists(m_strIconLocation, false))
-                AppendMarked(result, 2226, m_strIconLocation);
+                AppendMarked(m_pNotes, result, 2226, m_strIconLocation);
         } else if (m_strIconLocation != L"*") {
-            AppendMessage(result, 2227);
+            AppendLine(m_pNotes, result, 2227);
         }
         return;
     }
@@ -218,7 +243,7 @@ void CShortcut::CheckIcon(std::wstring& result)
             return;
         m_strIconLocation = m_strTarget;
         m_nIconIndex = 0;
-        AppendMarked(result, 2226, m_strIconLocation);
+        AppendMarked(m_pNotes, result, 2226, m_strIconLocation);
         return;
     }
     // The icon file is not there: the target takes its place when it has an icon.
@@ -233,5 +258,5 @@ void CShortcut::CheckIcon(std::wstring& result)
         }
     }
     if (m_strIconLocation != L"*" && !shownThere)
-        AppendMarked(result, 2226, m_strIconLocation);
+        AppendMarked(m_pNotes, result, 2226, m_strIconLocation);
 }

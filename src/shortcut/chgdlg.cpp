@@ -2,12 +2,17 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/translation.h>
 
+#include "app/helpbook.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
+#include "controls/resizingdlg.h"
+#include "shortcut/splittext.h"
+#include "controls/dialogmnemonics.h"
 
 namespace {
 
@@ -34,7 +39,7 @@ CChgDlg::CChgDlg(wxWindow* pParent) : m_pParentWnd(pParent) {}
 bool CChgDlg::Create()
 {
     if (!wxDialog::Create(m_pParentWnd, wxID_ANY, wxGetTranslation("Change paths"), wxDefaultPosition,
-                          wxDefaultSize, wxDEFAULT_DIALOG_STYLE))
+                          wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER))
         return false;
     CreateControls();
     DoDataExchange(false);
@@ -52,55 +57,70 @@ int CChgDlg::DoModal()
 
 void CChgDlg::CreateControls()
 {
-    auto at = [this](int x, int y, int w, int h) {
-        return std::make_pair(ConvertDialogToPixels(wxPoint(x, y)), ConvertDialogToPixels(wxSize(w, h)));
+    const wxSize box = ConvertDialogToPixels(wxSize(152, 64));
+    const int gap = ConvertDialogToPixels(wxSize(5, 0)).x;
+    auto label = [&](const char* text) { return new wxStaticText(this, wxID_ANY, wxGetTranslation(text)); };
+    auto check = [&](int id, const char* text, long style = 0) {
+        return new wxCheckBox(this, id, wxGetTranslation(text), wxDefaultPosition, wxDefaultSize, style);
     };
-    auto label = [&](const char* text, int x, int y, int w) {
-        auto [pos, size] = at(x, y, w, 8);
-        new wxStaticText(this, wxID_ANY, wxGetTranslation(text), pos, size);
-    };
-    auto check = [&](int id, const char* text, int x, int y, int w, long style = 0) {
-        auto [pos, size] = at(x, y, w, 10);
-        return new wxCheckBox(this, id, wxGetTranslation(text), pos, size, style);
-    };
-    auto button = [&](int id, const char* text, int y) {
-        auto [pos, size] = at(322, y, 56, 14);
-        return new wxButton(this, id, wxGetTranslation(text), pos, size);
-    };
+    auto button = [&](int id, const char* text) { return new wxButton(this, id, wxGetTranslation(text)); };
 
-    // In tab order: each box after its label, the switches, then the buttons.
-    label("Strings to &find:", 7, 7, 150);
-    {
-        auto [pos, size] = at(7, 17, 152, 64);
-        m_edtFind = new wxTextCtrl(this, IDC_FIND, wxString(), pos, size, wxTE_MULTILINE | wxTE_DONTWRAP);
-    }
-    label("Strings to &change to:", 164, 7, 150);
-    {
-        auto [pos, size] = at(164, 17, 152, 64);
-        m_edtReplace = new wxTextCtrl(this, IDC_REPLACE_TEXT, wxString(), pos, size, wxTE_MULTILINE | wxTE_DONTWRAP);
-    }
-    m_chkCheckPaths = check(IDC_CHECK_PATHS, "Chec&k paths before replacing", 7, 87, 152);
-    m_chkUncFirst = check(IDC_UNC_FIRST, "Put &UNC paths first", 7, 100, 152);
-    m_chkTracking = check(IDC_TRACKING, "&Make network shortcuts non-tracking", 7, 113, 152,
+    // Made in tab order: each box after its label, the switches, then the buttons.
+    wxStaticText* findLabel = label(wxTRANSLATE("Strings to &find:"));
+    m_edtFind = new wxTextCtrl(this, IDC_FIND, wxString(), wxDefaultPosition, box, wxTE_MULTILINE | wxTE_DONTWRAP);
+    wxStaticText* changeLabel = label(wxTRANSLATE("Strings to &change to:"));
+    m_edtReplace =
+        new wxTextCtrl(this, IDC_REPLACE_TEXT, wxString(), wxDefaultPosition, box, wxTE_MULTILINE | wxTE_DONTWRAP);
+    m_chkCheckPaths = check(IDC_CHECK_PATHS, wxTRANSLATE("Chec&k paths before replacing"));
+    m_chkUncFirst = check(IDC_UNC_FIRST, wxTRANSLATE("Put &UNC paths first"));
+    m_chkTracking = check(IDC_TRACKING, wxTRANSLATE("&Make network shortcuts non-tracking"),
                           wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER);
-    m_chkPrompt = check(IDC_PROMPT, "&Prompt before replacing", 164, 87, 152);
-    m_chkShowProgress = check(IDC_SHOW_PROGRESS, "Sho&w Progress window", 164, 100, 152);
-    // A translated label may need more room than the English one.
-    for (wxCheckBox* box : {m_chkCheckPaths, m_chkUncFirst, m_chkTracking, m_chkPrompt, m_chkShowProgress}) {
-        const wxSize best = box->GetBestSize();
-        if (best.x > box->GetSize().x)
-            box->SetSize(best.x, box->GetSize().y);
-    }
+    m_chkPrompt = check(IDC_PROMPT, wxTRANSLATE("&Prompt before replacing"));
+    m_chkShowProgress = check(IDC_SHOW_PROGRESS, wxTRANSLATE("Sho&w Progress window"));
+    wxButton* search = button(IDC_SEARCH, wxTRANSLATE("&Search"));
+    wxButton* replace = button(IDC_REPLACE, wxTRANSLATE("&Replace"));
+    wxButton* cancel = button(IDC_CANCEL, wxTRANSLATE("Cancel"));
+    wxButton* mappings = button(IDC_GET_MAPPINGS, wxTRANSLATE("&Get Mappings"));
 
-    button(IDC_SEARCH, "&Search", 17)->SetDefault();
-    button(IDC_REPLACE, "&Replace", 35);
-    button(IDC_CANCEL, "Cancel", 53);
-    button(IDC_GET_MAPPINGS, "&Get Mappings", 71);
+    // The two lists share the width and take all the height the window gains; the
+    // buttons keep to the right edge.
+    auto* lists = new wxBoxSizer(wxHORIZONTAL);
+    auto* findCol = new wxBoxSizer(wxVERTICAL);
+    findCol->Add(findLabel, 0, wxBOTTOM, gap / 2);
+    findCol->Add(m_edtFind, 1, wxEXPAND);
+    auto* changeCol = new wxBoxSizer(wxVERTICAL);
+    changeCol->Add(changeLabel, 0, wxBOTTOM, gap / 2);
+    changeCol->Add(m_edtReplace, 1, wxEXPAND);
+    lists->Add(findCol, 1, wxEXPAND | wxRIGHT, gap);
+    lists->Add(changeCol, 1, wxEXPAND);
+    auto* switches = new wxBoxSizer(wxHORIZONTAL);
+    auto* leftSwitches = new wxBoxSizer(wxVERTICAL);
+    for (wxCheckBox* box : {m_chkCheckPaths, m_chkUncFirst, m_chkTracking})
+        leftSwitches->Add(box, 0, wxTOP, gap / 2);
+    auto* rightSwitches = new wxBoxSizer(wxVERTICAL);
+    for (wxCheckBox* box : {m_chkPrompt, m_chkShowProgress})
+        rightSwitches->Add(box, 0, wxTOP, gap / 2);
+    switches->Add(leftSwitches, 1, wxRIGHT, gap);
+    switches->Add(rightSwitches, 1);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(lists, 1, wxEXPAND);
+    left->Add(switches, 0, wxEXPAND | wxTOP, gap / 2);
+    auto* buttons = new wxBoxSizer(wxVERTICAL);
+    for (wxButton* b : {search, replace, cancel, mappings})
+        buttons->Add(b, 0, wxEXPAND | wxBOTTOM, gap);
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(left, 1, wxEXPAND | wxALL, gap + gap / 2);
+    top->Add(buttons, 0, wxTOP | wxRIGHT | wxBOTTOM, gap + gap / 2);
+
+    search->SetDefault();
     SetEscapeId(IDC_CANCEL);
     SetAffirmativeId(IDC_SEARCH);
     Bind(wxEVT_BUTTON, &CChgDlg::OnButton, this);
     Bind(wxEVT_CHAR_HOOK, &CChgDlg::OnCharHook, this);
-    SetClientSize(ConvertDialogToPixels(wxSize(385, 130)));
+    BindHelpTopic(this, help::kChangePaths);
+    EnableDialogMnemonics(this);
+    SetSizerAndFit(top);
+    CResizingDialog::KeepSize(this, wxString::Format("%x", IDD).ToStdWstring());
 }
 
 bool CChgDlg::DoDataExchange(bool bSaveAndValidate)
@@ -159,8 +179,21 @@ void CChgDlg::OnButton(wxCommandEvent& event)
     switch (event.GetId()) {
     case IDC_SEARCH:
     case IDC_REPLACE:
-        if (DoDataExchange(true))
-            EndModal(event.GetId());
+        if (!DoDataExchange(true))
+            break;
+        // A replacement list that does not pair up with the find list is refused here,
+        // while what was typed is still on the screen to be put right.
+        if (event.GetId() == IDC_REPLACE && m_values.m_nTracking == 2) {
+            std::vector<std::wstring> findList, replaceList;
+            SplitText(m_values.m_strSearch, findList, L"\r\n", true);
+            SplitText(m_values.m_strReplace, replaceList, L"\r\n", false);
+            if (findList.size() != replaceList.size()) {
+                QvMessageBox(LoadMessage(2209), wxOK, this);
+                m_edtReplace->SetFocus();
+                break;
+            }
+        }
+        EndModal(event.GetId());
         break;
     case IDC_CANCEL:
     case wxID_CANCEL:  // the close box

@@ -1,10 +1,12 @@
 #include "shortcut/icondlg.h"
 
+#include <wx/intl.h>
 #include <wx/brush.h>
 #include <wx/button.h>
 #include <wx/dc.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -12,8 +14,10 @@
 #include <wx/vlbox.h>
 
 #include "app/appresources.h"
+#include "app/helpbook.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
+#include "controls/dialogmnemonics.h"
 #include "platform/winpath.h"
 #include "shortcut/filedialogs.h"
 #include "shortcut/iconbitmap.h"
@@ -69,27 +73,29 @@ CIconDialog::CIconDialog(wxWindow* parent)
     m_strFileName = DefaultIconFile(ShippedIconFile());
 
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, wxID_ANY, "&File name:"), 0, wxLEFT | wxRIGHT | wxTOP, 10);
+    top->Add(new wxStaticText(this, wxID_ANY, _("&File name:")), 0, wxLEFT | wxRIGHT | wxTOP, 10);
     m_pFile = new wxTextCtrl(this, IDC_FILE_NAME, wxEmptyString, wxDefaultPosition, wxSize(300, -1));
     top->Add(m_pFile, 0, wxEXPAND | wxALL, 10);
-    top->Add(new wxStaticText(this, wxID_ANY, "&Current icon:"), 0, wxLEFT | wxRIGHT, 10);
+    top->Add(new wxStaticText(this, wxID_ANY, _("&Current icon:")), 0, wxLEFT | wxRIGHT, 10);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_pList = new CIconListBox(this, IDC_ICONS);
     row->Add(m_pList, 1, wxEXPAND | wxRIGHT, 10);
     auto* buttons = new wxBoxSizer(wxVERTICAL);
-    auto* ok = new wxButton(this, wxID_OK, "OK");
+    auto* ok = new wxButton(this, wxID_OK, _("OK"));
     ok->SetDefault();
     buttons->Add(ok, 0, wxEXPAND | wxBOTTOM, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxEXPAND | wxBOTTOM, 5);
-    buttons->Add(new wxButton(this, IDC_BROWSE_ICONS, "&Browse..."), 0, wxEXPAND);
+    buttons->Add(new wxButton(this, wxID_CANCEL, _("Cancel")), 0, wxEXPAND | wxBOTTOM, 5);
+    buttons->Add(new wxButton(this, IDC_BROWSE_ICONS, _("&Browse...")), 0, wxEXPAND);
     row->Add(buttons, 0);
     top->Add(row, 1, wxEXPAND | wxALL, 10);
+    EnableDialogMnemonics(this);
     SetSizerAndFit(top);
     CentreOnParent();
 
     Bind(wxEVT_INIT_DIALOG, &CIconDialog::OnInit, this);
     Bind(wxEVT_BUTTON, &CIconDialog::OnBrowse, this, IDC_BROWSE_ICONS);
     Bind(wxEVT_BUTTON, &CIconDialog::OnOKButton, this, wxID_OK);
+    BindHelpTopic(this, help::kChooseIcon);
     m_pList->Bind(wxEVT_LISTBOX_DCLICK, &CIconDialog::OnDoubleClick, this);
 }
 
@@ -143,7 +149,7 @@ void CIconDialog::OnBrowse(wxCommandEvent& /*event*/)
 {
     std::wstring chosen;
     if (RunOpenFileDialog(this, LoadMessage(2265),
-                          L"Icon Files | *.ico;*.exe;*.dll|Programs |*.exe|Libraries |*.dll;*.ocx|Icons|*.ico|All Files|*.*||",
+                          _("Icon Files | *.ico;*.exe;*.dll|Programs |*.exe|Libraries |*.dll;*.ocx|Icons|*.ico|All Files|*.*||").ToStdWstring(),
                           std::wstring(), std::wstring(), chosen))
         BrowseTo(chosen);
 }

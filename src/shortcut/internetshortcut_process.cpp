@@ -2,6 +2,7 @@
 // matching pair wins, and the file is written only when a change is made.
 #include "app/messages.h"
 #include "platform/urlfile.h"
+#include "shortcut/findingnotes.h"
 #include "shortcut/searchreplace.h"
 #include "shortcut/shortcut.h"
 
@@ -12,18 +13,26 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
     result.clear();
     m_nMatchedPair = -1;
     m_bNotSaved = 0;
+    m_bChanged = 0;
+    m_nMissingNew = 0;
     m_strFile = path;
 
     CUrlFile url;
     // Only a Replace may write: a Check or a Search reads without locking.
     HRESULT hr = url.Load(path, (flags & PF_REPLACE) ? 0x40012u : 0u);
     if (FAILED(hr)) {
+        if (m_pNotes && (hr == E_OUTOFMEMORY || hr == E_FAIL || hr == HR_CANT_ACCESS_FILE))
+            m_pNotes->Add(result, hr == E_OUTOFMEMORY ? 2228 : hr == E_FAIL ? 2229 : kNoteSystemText).m_hr = hr;
         if (hr == E_OUTOFMEMORY)
             result += LoadMessage(2228);
         else if (hr == E_FAIL)
             result += LoadMessage(2229);
-        else if (hr == HR_CANT_ACCESS_FILE)  // a pipe or a device, never waited for
-            result += L"\n" + SystemMessage(hr).substr(0, SystemMessage(hr).find(L'\r'));
+        else if ((flags & PF_REPLACE) && hr == HR_SHARING_VIOLATION) {
+            // Locked by someone else: a change not made, said so.
+            result += L"\n" + SaveFailureLine(hr);
+            m_bNotSaved = 1;
+        } else  // a pipe or a device (never waited for), a file far too large ...
+            result += L"\n" + SystemMessageLine(hr);
         return;
     }
 
@@ -43,6 +52,8 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
             continue;
         m_nMatchedPair = static_cast<int>(i);
         if (!replace) {
+            if (m_pNotes)
+                m_pNotes->Add(result, 2218).m_strBefore = address;
             result += LoadMessage(2218) + address;
             return;
         }
@@ -50,15 +61,30 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
         if (yes || g_bReplRestOfFile || g_bReplAll) {
             // An address the file cannot hold (a line break, a NUL) is no change either.
             HRESULT hr = url.SetURL(changed, IURL_SETURL_FL_GUESS_PROTOCOL_);
-            if (SUCCEEDED(hr) && !g_bDryRun)
-                hr = url.Save(path, true);
+            if (SUCCEEDED(hr))
+                hr = g_bDryRun ? DryRunWriteStatus(path) : url.Save(path, true);
             if (FAILED(hr)) {
+                if (m_pNotes) {
+                    CFindingNote& failure = m_pNotes->Add(result, hr == HR_STOPPED_ON_SYMLINK ? 2251 : 2250);
+                    failure.m_hr = hr;
+                    failure.m_nUnwritten = 1;
+                }
                 result += SaveFailureLine(hr);
                 m_bNotSaved = 1;
                 return;
             }
+            if (m_pNotes) {
+                CFindingNote& change = m_pNotes->Add(result, 2215);
+                change.m_strBefore = address;
+                change.m_strAfter = changed;
+                change.m_bChange = true;
+            }
             result += LoadMessage(2215) + changed;
             m_strTarget = changed;
+            m_bChanged = 1;
+        } else {
+            // Skipped: the line shows the address the file keeps.
+            result += LoadMessage(2218) + address;
         }
         return;
     }

@@ -1,13 +1,52 @@
 // The find/replace pass over working folder, arguments, icon location and target.
 #include "shortcut/searchreplace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "app/messages.h"
 #include "platform/pathexists.h"
+#include "platform/netfiles.h"
 #include "platform/shelllink/shelllink.h"
+#include "platform/winpath.h"
+#include "platform/writefence.h"
 #include "platform/wstrings.h"
+#include "shortcut/findingnotes.h"
 #include "shortcut/shortcut.h"
 
 bool g_bDryRun = false;
+
+HRESULT DryRunWriteStatus(const std::wstring& path)
+{
+    // A file on a server: what the server says to an open for writing.
+    if (INetFiles* net = NetFilesFor(path))
+        return net->MayWrite(path);
+    std::string host;
+    if (!CPathNamespace::Get().Resolve(path, host))
+        return HR_PATH_NOT_FOUND;
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0)
+        return HR_FILE_NOT_FOUND;
+    if (!S_ISREG(st.st_mode))
+        return HR_CANT_ACCESS_FILE;
+    // What the save asks of the fence: a name leading out of the searched folders, or
+    // other names outside them, is refused there, so it is here.
+    if (const HRESULT hr = CWriteFence::WriteStatus(host, st); FAILED(hr))
+        return hr;
+    // As the save: a file this user may not write is read-only, whoever owns it.
+    if (!(st.st_mode & S_IWUSR) || faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0)
+        return E_ACCESSDENIED;
+    // The new file is made beside the old one, unless the file has other names and is
+    // rewritten in place.
+    if (st.st_nlink < 2) {
+        const std::size_t slash = host.rfind('/');
+        const std::string folder = slash == 0 ? std::string("/") : host.substr(0, slash);
+        if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+            return E_ACCESSDENIED;
+    }
+    return S_OK;
+}
 
 int SubstituteField(std::wstring& field, const std::wstring& find, const std::wstring& replacement,
                     unsigned flags)
@@ -93,13 +132,23 @@ struct CFieldPass {
     bool modified = false;
 
     // One match in one field.  `value` holds the substituted text and is set back
-    // to `before` when the change is not made.  `apply` calls the link's setter.
+    // to `before` when the change is not made; the line then shows what the field
+    // keeps.  `missingId` says that the new path does not exist.  `apply` calls the
+    // link's setter.
     template <typename Apply>
     void Handle(std::wstring& value, const std::wstring& before, unsigned foundId, unsigned changedId,
-                EExistence existence, Apply apply)
+                unsigned missingId, EExistence existence, Apply apply)
     {
         auto marked = [](const std::wstring& v) { return MARK_FOUND_BEGIN + v + MARK_FOUND_END; };
+        auto note = [&](unsigned id) -> CFindingNote* {
+            if (!shortcut.m_pNotes)
+                return nullptr;
+            CFindingNote& n = shortcut.m_pNotes->Add(result, id);
+            n.m_strBefore = before;
+            return &n;
+        };
         if (!(flags & PF_REPLACE)) {
+            note(foundId);
             result += LoadMessage(foundId) + marked(value);
             return;
         }
@@ -110,6 +159,10 @@ struct CFieldPass {
             else if (existence == EExistence::FileOnly)
                 exists = value == L"*" || PathExists(value, false);
             if (!exists) {
+                if (CFindingNote* n = note(missingId))
+                    n->m_strAfter = value;
+                result += LoadMessage(missingId) + marked(value);
+                ++shortcut.m_nMissingNew;
                 value = before;
                 return;
             }
@@ -117,11 +170,16 @@ struct CFieldPass {
         bool yes = ConfirmChange(shortcut.m_bPrompt != 0, confirmer, path, value, changedId);
         if (yes || g_bReplRestOfFile || g_bReplAll) {
             apply(value);
+            if (CFindingNote* n = note(changedId)) {
+                n->m_strAfter = value;
+                n->m_bChange = true;
+            }
             result += LoadMessage(changedId) + marked(value);
             modified = true;
         } else {
-            result += LoadMessage(foundId) + marked(value);
+            note(foundId);
             value = before;
+            result += LoadMessage(foundId) + marked(value);
         }
     }
 };
@@ -142,6 +200,8 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
         const std::wstring& repl = (replace && i < replaceList.size()) ? replaceList[i] : noReplacement;
 
         if (IsIgnored(m_strTarget)) {
+            if (replace && m_pNotes)
+                m_pNotes->Add(result, 2217).m_strBefore = m_strTarget;
             if (replace)
                 result += LoadMessage(2217) + MARK_FOUND_BEGIN + m_strTarget + MARK_FOUND_END;
             continue;
@@ -152,7 +212,7 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
             m_pLink->GetWorkingDirectory(dir);
             const std::wstring before = dir;
             if (SubstituteField(dir, find, repl, flags))
-                pass.Handle(dir, before, 2237, 2236, EExistence::FileOrDir,
+                pass.Handle(dir, before, 2237, 2236, 3242, EExistence::FileOrDir,
                             [this](const std::wstring& v) { m_pLink->SetWorkingDirectory(v); m_strWorkDir = v; });
         }
         if (m_nSearchFields & 8) {
@@ -160,7 +220,7 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
             m_pLink->GetArguments(args);
             const std::wstring before = args;
             if (SubstituteField(args, find, repl, flags))
-                pass.Handle(args, before, 2234, 2235, EExistence::None,
+                pass.Handle(args, before, 2234, 2235, 0, EExistence::None,
                             [this](const std::wstring& v) { m_pLink->SetArguments(v); m_strArguments = v; });
         }
         if (m_nSearchFields & 2) {
@@ -172,7 +232,7 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
             if (usable) {
                 const std::wstring before = m_strIconLocation;
                 if (SubstituteField(m_strIconLocation, find, repl, flags))
-                    pass.Handle(m_strIconLocation, before, 2238, 2239, EExistence::FileOnly,
+                    pass.Handle(m_strIconLocation, before, 2238, 2239, 3243, EExistence::FileOnly,
                                 [this](const std::wstring& v) {
                                     int count = v == L"*" ? 0 : CountIcons(v);
                                     if (m_nIconIndex < 0 || m_nIconIndex >= count)
@@ -184,19 +244,28 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
         if (m_nSearchFields & 4) {
             const std::wstring before = m_strTarget;
             if (SubstituteField(m_strTarget, find, repl, flags))
-                pass.Handle(m_strTarget, before, 2218, 2215, EExistence::FileOrDir,
+                pass.Handle(m_strTarget, before, 2218, 2215, 2217, EExistence::FileOrDir,
                             [this](const std::wstring& v) { m_pLink->SetPath(v); });
         }
     }
 
     // The codec's save is atomic: a failed one leaves the file as it was, and the
-    // changes reported for it give way to the reason.
-    if (pass.modified && !g_bDryRun) {
-        const HRESULT hr = m_pLink->Save(path, true);
+    // changes reported for it give way to the reason.  A dry run asks whether the
+    // save would be allowed, so that it never reports a change a real run refuses.
+    if (pass.modified) {
+        const HRESULT hr = g_bDryRun ? DryRunWriteStatus(path) : m_pLink->Save(path, true);
         if (FAILED(hr)) {
             result.resize(before);
+            if (m_pNotes) {
+                const int lost = m_pNotes->DropFrom(before);
+                CFindingNote& failure = m_pNotes->Add(result, hr == HR_STOPPED_ON_SYMLINK ? 2251 : 2250);
+                failure.m_hr = hr;
+                failure.m_nUnwritten = lost;
+            }
             result += SaveFailureLine(hr);
             m_bNotSaved = 1;
+        } else {
+            m_bChanged = 1;
         }
     }
 }

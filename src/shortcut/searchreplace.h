@@ -2,6 +2,7 @@
 // Find and replace inside one field of a shortcut, and the confirmation of a change.
 #include <string>
 
+#include "platform/hresult.h"
 #include "shortcut/confirmstate.h"
 
 // A dry run reports every change it would make and writes nothing.
@@ -19,3 +20,9 @@ int SubstituteField(std::wstring& field, const std::wstring& find, const std::ws
 // or by asking `confirmer`.
 bool ConfirmChange(bool bPrompt, IReplaceConfirmer* confirmer, const std::wstring& file,
                    const std::wstring& newValue, unsigned changedTextId);
+
+// What a dry run says in place of the save of `path`: S_OK when a real run would be
+// allowed to write the file, else the status the write would fail with (outside the
+// standing write fence, no regular file, not writable for this user, a folder that
+// takes no new file).
+HRESULT DryRunWriteStatus(const std::wstring& path);

@@ -77,6 +77,8 @@ void CShortcut::Clear()
     m_wHotkey = 0;
     m_nShowCmd = 1;
     m_bNotSaved = 0;
+    m_bChanged = 0;
+    m_nMissingNew = 0;
     // Every shortcut starts without a rest-of-file answer from the one before.
     g_bReplRestOfFile = 0;
     g_bSkipRestOfFile = 0;
@@ -130,6 +132,7 @@ int CShortcut::ReadIcon()
 
 int CShortcut::Save()
 {
+    m_hrSave = S_OK;
     if (!m_bDirty)
         return 1;
     // The link the file already holds is the starting point, so that everything else
@@ -140,14 +143,18 @@ int CShortcut::Save()
     CShellLink link;
     const std::wstring& from = m_strSource.empty() ? m_strFile : m_strSource;
     HRESULT hr = link.Load(from, m_strSource.empty() ? STGM_READ_EXCLUSIVE_ : STGM_READ_);
-    if (hr == HR_SHARING_VIOLATION)
+    if (hr == HR_SHARING_VIOLATION || hr == HR_FILE_TOO_LARGE || hr == HR_CANT_ACCESS_FILE) {
+        m_hrSave = hr;
         return 0;
+    }
     const bool fresh = FAILED(hr);
     if (fresh) {
         // A failed load leaves the object an empty link to start from.  A damaged link
         // is replaced, but some other file standing there is never overwritten.
-        if (hr != HR_FILE_NOT_FOUND && hr != HR_PATH_NOT_FOUND && !StartsLikeLink(from))
+        if (hr != HR_FILE_NOT_FOUND && hr != HR_PATH_NOT_FOUND && !StartsLikeLink(from)) {
+            m_hrSave = HR_INVALID_DATA;
             return 0;
+        }
     }
 
     // What the file holds now; a property the link cannot give counts as different.
@@ -180,8 +187,10 @@ int CShortcut::Save()
     if (!sameShow)
         link.SetShowCmd(m_nShowCmd);
 
-    if (FAILED(link.Save(m_strFile, true)))
+    if (const HRESULT saved = link.Save(m_strFile, true); FAILED(saved)) {
+        m_hrSave = saved;
         return 0;
+    }
     m_bDirty = 0;
     m_strSource.clear();
     return 1;

@@ -12,6 +12,7 @@
 #include "shortcut/confirmstate.h"
 #include "shortcut/processflags.h"
 
+class CFindingNotes;
 class CShellLink;
 
 class CShortcut {
@@ -68,6 +69,14 @@ public:
     std::vector<std::wstring> m_ignoreList;  // upper-cased entries
     // Process made a change it could not write (the result text says why).
     int m_bNotSaved = 0;
+    // Why the last Save wrote nothing it should have (S_OK: it did, or had nothing to).
+    HRESULT m_hrSave = S_OK;
+    // Process wrote a change (in a dry run: would have written it).
+    int m_bChanged = 0;
+    // Replacements Process did not make because the new path does not exist.
+    int m_nMissingNew = 0;
+    // When set, Process notes what each of its result lines is about.
+    CFindingNotes* m_pNotes = nullptr;
 
 protected:
     // The open link while Load, Process or ReadIcon work on it.

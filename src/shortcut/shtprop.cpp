@@ -6,13 +6,17 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/iconbndl.h>
+#include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "app/appresources.h"
+#include "app/helpbook.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
+#include "controls/dialogmnemonics.h"
+#include "controls/resizingdlg.h"
 #include "enum/dirdlg.h"
 #include "platform/icons.h"
 #include "platform/shellfolders.h"
@@ -32,7 +36,9 @@ std::wstring Text(const wxString& text) { return text.ToStdWstring(); }
 } // namespace
 
 CShtProp::CShtProp(const std::wstring& prefix, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Shortcut Properties"), m_strPrefix(prefix)
+    : wxDialog(parent, wxID_ANY, _("Shortcut Properties"), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_strPrefix(prefix)
 {
     CreateControls();
     Bind(wxEVT_INIT_DIALOG, &CShtProp::OnInit, this);
@@ -41,6 +47,14 @@ CShtProp::CShtProp(const std::wstring& prefix, wxWindow* parent)
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseStartIn(); }, IDC_BROWSE_START);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseIcon(); }, IDC_ICON);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+    BindHelpTopic(this, help::kProperties);
+    // A new shortcut gets a proposed location once a target is typed, as when one is
+    // picked with "...".
+    m_pTarget->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        if (!m_pShortcut && m_pLocation->GetValue().empty() && !m_pTarget->GetValue().empty())
+            CallAfter([this] { ProposeLocation(); });
+    });
     // A key picked by the user replaces one the list could not show.
     m_pKey->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { m_values.unlistedHotkey = 0; });
 }
@@ -51,7 +65,7 @@ void CShtProp::CreateControls()
 {
     auto* grid = new wxFlexGridSizer(3, wxSize(8, 6));
     grid->AddGrowableCol(1);
-    auto label = [&](const char* text) {
+    auto label = [&](const wxString& text) {
         grid->Add(new wxStaticText(this, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT);
     };
     auto browse = [&](int id) {
@@ -59,38 +73,38 @@ void CShtProp::CreateControls()
                   wxALIGN_CENTER_VERTICAL);
     };
 
-    label("Location:");
+    label(_("Location:"));
     m_pLocation = new wxComboBox(this, IDC_LOCATION, wxEmptyString, wxDefaultPosition, wxSize(kBoxWidth, -1), 0,
                                  nullptr, wxCB_DROPDOWN | wxCB_SORT);
     grid->Add(m_pLocation, 1, wxEXPAND);
     browse(IDC_BROWSE_LOCATION);
-    label("Target:");
+    label(_("Target:"));
     m_pTarget = new wxTextCtrl(this, IDC_TARGET, wxEmptyString, wxDefaultPosition, wxSize(kBoxWidth, -1));
     grid->Add(m_pTarget, 1, wxEXPAND);
     browse(IDC_BROWSE_TARGET);
-    label("Command Line:");
+    label(_("Command Line:"));
     m_pArguments = new wxTextCtrl(this, IDC_ARGUMENTS);
     grid->Add(m_pArguments, 1, wxEXPAND);
     grid->AddSpacer(0);
-    label("Start In:");
+    label(_("Start In:"));
     m_pStartIn = new wxTextCtrl(this, IDC_START_IN);
     grid->Add(m_pStartIn, 1, wxEXPAND);
     browse(IDC_BROWSE_START);
-    label("Description:");
+    label(_("Description:"));
     m_pDescription = new wxTextCtrl(this, IDC_DESCRIPTION);
     grid->Add(m_pDescription, 1, wxEXPAND);
     grid->AddSpacer(0);
-    label("Run:");
+    label(_("Run:"));
     m_pRun = new wxChoice(this, IDC_RUN);
-    for (const char* item : {"Normal Window", "Minimized", "Maximized"})
-        m_pRun->Append(item);
+    for (const char* item : {wxTRANSLATE("Normal Window"), wxTRANSLATE("Minimized"), wxTRANSLATE("Maximized")})
+        m_pRun->Append(wxGetTranslation(item));
     grid->Add(m_pRun, 0);
     grid->AddSpacer(0);
-    label("Shortcut Key:");
+    label(_("Shortcut Key:"));
     auto* keyRow = new wxBoxSizer(wxHORIZONTAL);
-    m_pAlt = new wxCheckBox(this, IDC_ALT, "Alt");
-    m_pControl = new wxCheckBox(this, IDC_CONTROL, "Control");
-    m_pShift = new wxCheckBox(this, IDC_SHIFT, "Shift");
+    m_pAlt = new wxCheckBox(this, IDC_ALT, _("Alt"));
+    m_pControl = new wxCheckBox(this, IDC_CONTROL, _("Control"));
+    m_pShift = new wxCheckBox(this, IDC_SHIFT, _("Shift"));
     m_pKey = new wxChoice(this, IDC_KEY);
     for (const std::wstring& item : HotkeyItems())
         m_pKey->Append(Text(item));
@@ -106,15 +120,18 @@ void CShtProp::CreateControls()
     auto* side = new wxBoxSizer(wxVERTICAL);
     side->Add(m_pIcon, 0, wxBOTTOM, 10);
     side->AddStretchSpacer();
-    auto* ok = new wxButton(this, wxID_OK, "OK");
+    auto* ok = new wxButton(this, wxID_OK, _("OK"));
     ok->SetDefault();
     side->Add(ok, 0, wxEXPAND | wxBOTTOM, 5);
-    side->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxEXPAND);
+    side->Add(new wxButton(this, wxID_CANCEL, _("Cancel")), 0, wxEXPAND);
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(grid, 1, wxEXPAND | wxALL, 10);
     top->Add(side, 0, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 10);
+    EnableDialogMnemonics(this);
     SetSizerAndFit(top);
+    // Long locations and targets are shown whole in a wider window.
+    CResizingDialog::KeepSize(this, L"ShortcutProperties");
 }
 
 void CShtProp::OnInit(wxInitDialogEvent& /*event*/)
@@ -256,8 +273,14 @@ void CShtProp::OnOK()
         m_pNew = NewShortcutFor(m_values.target);
         shortcut = m_pNew.get();
     }
-    if (ApplyShtPropValues(m_values, *shortcut) == EShtPropSave::SaveFailed)
-        QvMessageBox(LoadMessage(2262), wxOK, this);
+    if (ApplyShtPropValues(m_values, *shortcut) == EShtPropSave::SaveFailed) {
+        // The dialog stays open with everything typed, so the user can put it right.
+        QvMessageBox(LoadMessage(2262) + L"\n\n" + m_values.location + L"\n" + SaveFailureReason(m_values.location),
+                     wxOK | wxICON_WARNING, this);
+        m_pLocation->SetFocus();
+        return;
+    }
+    m_strSaved = shortcut->m_strFile;
     if (IsModal())
         EndModal(wxID_OK);
     else

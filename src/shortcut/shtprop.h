@@ -50,8 +50,11 @@ public:
     void BrowseStartIn();
     void ChooseIcon();
     void ProposeLocation();
-    // OK: saves (a failure is reported) and ends the dialog.
+    // OK: saves and ends the dialog; a failure is reported with its reason and the
+    // dialog stays open with what was typed.
     void OnOK();
+    // The file OK saved, or empty while nothing was saved.
+    const std::wstring& SavedFile() const { return m_strSaved; }
 
     wxComboBox* GetLocationBox() const { return m_pLocation; }
     wxTextCtrl* GetTargetBox() const { return m_pTarget; }
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<CShortcut> m_pNew;
     CShtPropValues m_values;
     bool m_bInitialised = false;
+    std::wstring m_strSaved;
 
     wxComboBox* m_pLocation = nullptr;
     wxBitmapButton* m_pIcon = nullptr;

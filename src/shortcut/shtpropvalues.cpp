@@ -1,5 +1,10 @@
 #include "shortcut/shtpropvalues.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
 #include "journal/runjournal.h"
 #include "platform/environment.h"
 #include "platform/icons.h"
@@ -13,10 +18,13 @@
 
 namespace {
 
-std::wstring Expanded(std::wstring text)
+// The text the box shows; `field` keeps the stored text beside it.
+std::wstring Shown(const std::wstring& stored, CShtPropValues::CShownField& field)
 {
-    ExpandEnvironmentRefs(text);
-    return text;
+    field.stored = stored;
+    field.shown = stored;
+    ExpandEnvironmentRefs(field.shown);
+    return field.shown;
 }
 
 template <typename T>
@@ -40,10 +48,10 @@ bool IsUrlText(const std::wstring& target)
 CShtPropValues ValuesFromShortcut(const CShortcut& shortcut)
 {
     CShtPropValues values;
-    values.location = Expanded(shortcut.m_strFile);
-    values.target = Expanded(shortcut.m_strTarget);
-    values.workDir = Expanded(shortcut.m_strWorkDir);
-    values.iconLocation = Expanded(shortcut.m_strIconLocation);
+    values.location = Shown(shortcut.m_strFile, values.shownLocation);
+    values.target = Shown(shortcut.m_strTarget, values.shownTarget);
+    values.workDir = Shown(shortcut.m_strWorkDir, values.shownWorkDir);
+    values.iconLocation = Shown(shortcut.m_strIconLocation, values.shownIcon);
     values.description = shortcut.m_strDescription;
     values.arguments = shortcut.m_strArguments;
     values.iconIndex = shortcut.m_nIconIndex;
@@ -116,6 +124,18 @@ std::vector<std::wstring> ProposeLocation(CShtPropValues& values, const std::wst
             values.location = proposals.back();
         }
     }
+    // A user without a desktop folder still gets a place to put the shortcut: the home
+    // folder, in its Windows form.
+    if (proposals.empty()) {
+        const char* home = std::getenv("HOME");
+        std::wstring folder;
+        if (home && *home == '/' &&
+            CPathNamespace::Get().Canonicalize(CPathNamespace::Get().FromHost(home), folder)) {
+            desktop = winpath::AddBackslash(folder);
+            proposals.push_back(desktop + prefix + name + extension);
+            values.location = proposals.back();
+        }
+    }
     for (int number = 2; !values.location.empty() && PathExists(values.location, true); ++number)
         values.location = desktop + prefix + L"(" + std::to_wstring(number) + L") " + name + extension;
     return proposals;
@@ -144,9 +164,9 @@ EShtPropSave ApplyShtPropValues(CShtPropValues& values, CShortcut& shortcut)
 {
     const std::wstring remembered = shortcut.m_strFile;
     int& dirty = shortcut.m_bDirty;
-    CopyField(shortcut.m_strFile, values.location, dirty);
-    CopyField(shortcut.m_strTarget, values.target, dirty);
-    CopyField(shortcut.m_strWorkDir, values.workDir, dirty);
+    CopyField(shortcut.m_strFile, values.shownLocation.AsSaved(values.location), dirty);
+    CopyField(shortcut.m_strTarget, values.shownTarget.AsSaved(values.target), dirty);
+    CopyField(shortcut.m_strWorkDir, values.shownWorkDir.AsSaved(values.workDir), dirty);
 
     if (values.iconLocation == L"*") {
         values.iconChosen = true;
@@ -160,7 +180,7 @@ EShtPropSave ApplyShtPropValues(CShtPropValues& values, CShortcut& shortcut)
         }
     }
     if (values.iconChosen) {
-        CopyField(shortcut.m_strIconLocation, values.iconLocation, dirty);
+        CopyField(shortcut.m_strIconLocation, values.shownIcon.AsSaved(values.iconLocation), dirty);
         CopyField(shortcut.m_nIconIndex, values.iconIndex, dirty);
     }
 
@@ -184,4 +204,28 @@ EShtPropSave ApplyShtPropValues(CShtPropValues& values, CShortcut& shortcut)
     if (!remembered.empty() && !EqualsNoCase(remembered, shortcut.m_strFile))
         DeleteWinFile(remembered);
     return EShtPropSave::Saved;
+}
+
+std::wstring SaveFailureReason(const std::wstring& location)
+{
+    if (location.empty())
+        return L"No location was given.";
+    const std::size_t slash = location.rfind(L'\\');
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : location.substr(0, slash);
+    const CPathNamespace& paths = CPathNamespace::Get();
+    std::string hostFolder, hostFile;
+    struct stat info {};
+    if (folder.empty() || !paths.Resolve(folder + L"\\", hostFolder) || ::stat(hostFolder.c_str(), &info) != 0 ||
+        !S_ISDIR(info.st_mode))
+        return L"The folder " + (folder.empty() ? location : folder) + L" does not exist.";
+    if (paths.Resolve(location, hostFile) && ::stat(hostFile.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            return L"Something that is not a file is in its place.";
+        if (::access(hostFile.c_str(), W_OK) != 0)
+            return L"The file is read-only or not writable for this user.";
+        return L"Another file that is not a shortcut has this name.";
+    }
+    if (::access(hostFolder.c_str(), W_OK) != 0)
+        return L"The folder " + folder + L" is not writable for this user.";
+    return L"The file could not be written.";
 }

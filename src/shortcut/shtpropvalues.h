@@ -29,13 +29,23 @@ struct CShtPropValues {
     std::uint16_t unlistedHotkey = 0;
     // The show command of a shortcut whose command has no "Run:" item.
     int unlistedShowCmd = 0;
+
+    // A box that shows a field with its %NAME% references expanded: the field as
+    // the file stores it and as it was shown.  A box the user leaves as it was shown
+    // saves the stored text, so that OK never writes an expansion nobody typed.
+    struct CShownField {
+        std::wstring stored;
+        std::wstring shown;
+        const std::wstring& AsSaved(const std::wstring& value) const { return value == shown ? stored : value; }
+    };
+    CShownField shownLocation, shownTarget, shownWorkDir, shownIcon;
 };
 
 // True when a lower-cased copy holds "http://", "ftp://" or "www".
 bool IsUrlText(const std::wstring& target);
 
 // The values of a loaded shortcut (file path, target, working folder and icon file
-// with their %NAME% references expanded).
+// shown with their %NAME% references expanded; the stored texts are kept beside).
 CShtPropValues ValuesFromShortcut(const CShortcut& shortcut);
 
 // The hot key the values stand for.
@@ -58,6 +68,12 @@ std::unique_ptr<CShortcut> NewShortcutFor(const std::wstring& target);
 enum class EShtPropSave { Saved, SaveFailed };
 
 // OK: copies the values into the shortcut (dirty where a value differs, case
-// counting), saves it, and when the location changed other than in case, removes
-// the file at the old location.  `values.iconChosen` may be set by the icon rule.
+// counting; a box left as it was shown gives the stored text), saves it, and when the
+// location changed other than in case, removes the file at the old location.
+// `values.iconChosen` may be set by the icon rule.
 EShtPropSave ApplyShtPropValues(CShtPropValues& values, CShortcut& shortcut);
+
+// Why a shortcut could not be saved at `location`, for the message that keeps the
+// dialog open: no location, a folder that is not there, a file or folder this user
+// may not write, or another file that is no shortcut in its place.
+std::wstring SaveFailureReason(const std::wstring& location);

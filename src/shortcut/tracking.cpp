@@ -1,9 +1,11 @@
 #include "shortcut/tracking.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "app/langmodule_text.h"
 #include "app/messages.h"
 #include "platform/netfiles.h"
 #include "platform/shelllink/shelllink.h"
@@ -11,6 +13,7 @@
 #include "platform/winpath.h"
 #include "platform/writejournal.h"
 #include "results/markup.h"
+#include "shortcut/findingnotes.h"
 #include "shortcut/searchreplace.h"
 
 namespace {
@@ -20,25 +23,33 @@ std::wstring FileErrorText(HRESULT hr)
 {
     switch (hr) {
     case HR_FILE_NOT_FOUND:
-    case HR_PATH_NOT_FOUND: return L"The file was not found: ";
-    case E_ACCESSDENIED: return L"Access to the file was denied: ";
-    case HR_STOPPED_ON_SYMLINK: return L"The file was not changed: it lies outside the searched folders: ";
-    case HR_CANT_ACCESS_FILE: return L"The file is no regular file (a pipe or a device): ";
-    case HR_SHARING_VIOLATION: return L"A sharing violation occurred while accessing the file: ";
-    case HR_DISK_FULL: return L"The disk is full while accessing the file: ";
-    default: return L"An unexpected error occurred while accessing the file: ";
+    case HR_PATH_NOT_FOUND: return TrText(L"The file was not found: ");
+    case E_ACCESSDENIED: return TrText(L"Access to the file was denied: ");
+    case HR_STOPPED_ON_SYMLINK: return TrText(L"The file was not changed: it lies outside the searched folders: ");
+    case HR_CANT_ACCESS_FILE: return TrText(L"The file is no regular file (a pipe or a device): ");
+    case HR_SHARING_VIOLATION: return TrText(L"A sharing violation occurred while accessing the file: ");
+    case HR_DISK_FULL: return TrText(L"The disk is full while accessing the file: ");
+    default: return TrText(L"An unexpected error occurred while accessing the file: ");
     }
 }
 
 } // namespace
 
-int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTracking)
+int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTracking, CFindingNotes* notes)
 {
     constexpr std::size_t kFlagsByte = 21;  // bits 8-15 of the header's link flags
     constexpr std::size_t kHeaderSize = 0x4C;
     // A file that cannot be read is reported and passed over (0); a change that cannot
     // be written is a failure (-1).
     auto report = [&](HRESULT hr, int status) {
+        if (notes) {
+            // A switch that cannot be written is no longer a change.
+            const int lost = notes->DropFrom(result.size());
+            CFindingNote& note = notes->Add(result, status < 0 ? kNoteNotWritten : kNoteFileError);
+            note.m_hr = hr;
+            note.m_strBefore = path;
+            note.m_nUnwritten = status < 0 ? std::max(lost, 1) : 0;
+        }
         result += FileErrorText(hr) + MARK_FOUND_BEGIN + path + MARK_FOUND_END;
         return status;
     };
@@ -49,6 +60,8 @@ int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTrackin
     // access, which the open takes where the file gives it.
     CWinFile file;
     HRESULT hr = OpenForUpdate(file, path);
+    if (hr == HR_SHARING_VIOLATION)  // locked by someone else: a change not made
+        return notWritten(hr);
     if (FAILED(hr))
         return fail(hr);
     std::vector<std::uint8_t> head(4096);
@@ -60,13 +73,15 @@ int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTrackin
     // The bit is flipped in place, so the file must really be a shell link: anything
     // else that carries the name (a text, a damaged file) is left byte for byte.
     if (head.size() < kHeaderSize || !HasShellLinkSignature(head.data(), head.size())) {
+        if (notes)
+            notes->Add(result, 2252);
         result += LoadMessage(2252);
         return 0;
     }
 
     const bool isNonTracking = (head[kFlagsByte] & 0x01) != 0;
     if (isNonTracking == bNonTracking)
-        return 0;
+        return 2;
 
     // A UNC path stored in 8-bit characters marks a network link; anything else is
     // local and left alone.
@@ -78,9 +93,19 @@ int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTrackin
         }
     if (!network)
         return 1;
+    if (notes) {
+        CFindingNote& change = notes->Add(result, bNonTracking ? 2232 : 2231);
+        change.m_strBefore = isNonTracking ? L"non-tracking" : L"tracking";
+        change.m_strAfter = bNonTracking ? L"non-tracking" : L"tracking";
+        change.m_bChange = true;
+    }
 
-    if (g_bDryRun)
-        return 0;
+    if (g_bDryRun) {
+        // The write a real run would make must be allowed for the dry run to say it
+        // is made.
+        hr = DryRunWriteStatus(path);
+        return FAILED(hr) ? notWritten(hr) : 0;
+    }
     if (!file.CanWrite()) {
         // Opened again for writing, which asks for the permission the change needs;
         // the lock is taken afresh, so the header is read again before the byte is

@@ -94,8 +94,9 @@ TEST_F(CliTest, LinesWithALoneSurrogateAreValidUtf8)
     const std::string shown = "Target not found: " + U(Win("gone/a")) + "\xEF\xBF\xBD.exe";
     EXPECT_NE(r.out.find(shown + "\n"), std::string::npos) << r.out;
     EXPECT_NE(File("report.txt").find(shown + "\r\n"), std::string::npos) << File("report.txt");
-    for (const std::string& text : {r.out, File("report.txt")})
+    for (const std::string& text : {r.out, File("report.txt")}) {
         EXPECT_EQ(text.find("\xED"), std::string::npos) << "a surrogate written as UTF-8 bytes";
+    }
 }
 
 TEST_F(CliTest, HostFormPathsAndShowAllFromTheProfile)

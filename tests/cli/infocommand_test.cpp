@@ -186,8 +186,9 @@ TEST_F(InfoTest, UrlsMissingFilesAndExitCode)
     EXPECT_EQ(rc, 1);
     std::vector<std::string> lines = Lines(out);
     ASSERT_EQ(lines.size(), 3u);
-    for (const std::string& l : lines)
+    for (const std::string& l : lines) {
         EXPECT_TRUE(CJsonCheck(l).Valid()) << l;
+    }
     EXPECT_NE(lines[0].find("\"status\":\"ok\",\"target\":\"https://example.org/\""), std::string::npos);
     EXPECT_NE(lines[0].find("\"hotkey\":null,\"show\":null,\"flags\":\"\",\"blocks\":[]"), std::string::npos);
     EXPECT_NE(lines[1].find("\"status\":\"The system cannot find the file specified.\""), std::string::npos)

@@ -167,31 +167,43 @@ protected:
     CTempDir m_dir;
 };
 
-TEST_F(SaveSafetyTest, TemporaryFilesOfKilledRunsGoAndNoneIsEverReported)
+TEST_F(SaveSafetyTest, TemporaryFilesOfKilledRunsGoOnlyInARunThatWritesAndAreReported)
 {
     Link("links/a.lnk", L"--alpha");
     const std::string links = m_dir.HostPath("tree/links");
     CSaverProcess killed(links), living(links);
     ASSERT_TRUE(killed.Made() && living.Made());
     killed.End(true);
+    // The form older versions used proves nothing: it is left alone.
     m_dir.WriteFile("tree/links/.a.lnk.qv-0a1b2c3d", std::string("half a link"));
-    const struct timeval old[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
-    ASSERT_EQ(0, utimes(m_dir.HostPath("tree/links/.a.lnk.qv-0a1b2c3d").c_str(), old));
-    ASSERT_EQ(3u, TempsUnder(links).size());
+    const std::vector<std::string> temps = TempsUnder(links);
+    ASSERT_EQ(2u, temps.size());
+    char mark[32];
+    if (getxattr(temps[0].c_str(), kSaveTempMark, mark, sizeof mark) < 0)
+        GTEST_SKIP() << "the temporary folder's file system keeps no user. attributes: no left-over is provably ours";
 
-    // With every file shown and every name accepted, a Check shows the link only.
+    // With every file shown and every name accepted, a Check shows the link only and
+    // removes nothing.
     const CChildRun check = Cli({"/c", "/p" + U(Win("links"))});
-    EXPECT_EQ(std::string::npos, check.out.find(".qv-")) << check.out;
-    EXPECT_NE(std::string::npos, check.out.find("Found 1 files")) << check.out;
-    const std::vector<std::string> left = TempsUnder(links);
-    ASSERT_EQ(1u, left.size()) << "the living saver's file stays";
-    living.End(false);
+    for (const std::string& temp : temps) {
+        EXPECT_EQ(std::string::npos, check.out.find(temp.substr(temp.rfind('/') + 1))) << check.out;
+    }
+    EXPECT_NE(std::string::npos, check.out.find("Found 2 files")) << check.out;
+    EXPECT_EQ(temps, TempsUnder(links));
 
-    // A Replace clears it away too once its saver is gone, and says nothing of it.
+    // A Replace clears away the one whose saver is gone, never the living saver's,
+    // and says so.
     const CChildRun replace = Cli({"/s--alpha", "/r--omega", "/p" + U(Win("links"))});
-    EXPECT_EQ(std::string::npos, replace.out.find(".qv-")) << replace.out;
+    ASSERT_EQ(1u, TempsUnder(links).size()) << "the living saver's file stays";
+    const std::string gone = temps[0] == TempsUnder(links)[0] ? temps[1] : temps[0];
+    EXPECT_NE(std::string::npos,
+              replace.out.find("Removed the temporary file of an interrupted save : " + U(Win("links")) + "\\" +
+                               gone.substr(gone.rfind('/') + 1) + "\n"))
+        << replace.out;
+    living.End(false);
+    Cli({"/s--omega", "/r--alpha", "/p" + U(Win("links"))});
     EXPECT_TRUE(TempsUnder(links).empty());
-    EXPECT_EQ((std::vector<std::string>{"a.lnk"}), [&] {
+    EXPECT_EQ((std::vector<std::string>{".a.lnk.qv-0a1b2c3d", "a.lnk"}), [&] {
         std::vector<std::string> names;
         for (const auto& [name, bytes] : FilesUnder(links))
             names.push_back(name);
@@ -209,7 +221,8 @@ TEST_F(SaveSafetyTest, AReplaceKeepsLongNamesHardLinksAndAttributes)
     Link("links/tagged.lnk", L"--alpha");
     Link("links/same.lnk", L"--ALPHA");
     const auto host = [&](const std::string& name) { return m_dir.HostPath("tree/links/" + name); };
-    ASSERT_EQ(0, link(host("linked.lnk").c_str(), m_dir.HostPath("tree/other-name.lnk").c_str()));
+    m_dir.MakeDir("tree/links/sub");
+    ASSERT_EQ(0, link(host("linked.lnk").c_str(), host("sub/other-name.lnk").c_str()));
     const bool xattrs = setxattr(host("tagged.lnk").c_str(), "user.tag", "kept", 4, 0) == 0;
     struct stat sameBefore {}, linkedBefore {};
     stat(host("same.lnk").c_str(), &sameBefore);
@@ -227,9 +240,10 @@ TEST_F(SaveSafetyTest, AReplaceKeepsLongNamesHardLinksAndAttributes)
     EXPECT_EQ(1, r.status) << r.out << r.err;
     EXPECT_EQ(std::string::npos, r.out.find("not saved")) << r.out;
     EXPECT_EQ(std::string::npos, r.out.find("could not")) << r.out;
-    for (const std::string& name : {longName, std::string("linked.lnk"), std::string("tagged.lnk")})
+    for (const std::string& name : {longName, std::string("linked.lnk"), std::string("tagged.lnk")}) {
         EXPECT_EQ(L"--ALPHA", replacedArgs(host(name))) << name;
-    EXPECT_EQ(L"--ALPHA", replacedArgs(m_dir.HostPath("tree/other-name.lnk"))) << "the other name sees it";
+    }
+    EXPECT_EQ(L"--ALPHA", replacedArgs(host("sub/other-name.lnk"))) << "the other name sees it";
     struct stat sameAfter {}, linkedAfter {};
     stat(host("same.lnk").c_str(), &sameAfter);
     stat(host("linked.lnk").c_str(), &linkedAfter);

@@ -179,6 +179,31 @@ TEST_F(SmbCli, LinkHeldOpenByAnotherClientIsReportedNotWritten)
     EXPECT_NE(after.at("b.lnk"), original.at("b.lnk"));
 }
 
+// A dry run over SMB says what the run then does, writable share or read-only one,
+// and leaves the files alone.
+TEST_F(SmbCli, DryRunOverSmbSaysWhatTheRunDoesAndWritesNothing)
+{
+    ASSERT_TRUE(SaveTestLink(L"T:\\a.lnk", L"C:\\Apps\\tool.exe", L""));
+    for (const std::string share : {"guest", "ro"}) {
+        SCOPED_TRACE(share);
+        const std::string dir = s_server->ShareDir(share) + "/dry";
+        fs::create_directories(dir);
+        fs::copy_file(m_dir.HostPath("a.lnk"), dir + "/a.lnk", fs::copy_options::overwrite_existing);
+        const auto original = Files(dir);
+        const std::vector<std::string> replace{"/sC:\\Apps", "/rD:\\Tools", "/p" + Unc(share, "dry")};
+        std::vector<std::string> dry = replace;
+        dry.insert(dry.begin(), "--dry-run");
+        CRun d = Cli(dry);
+        EXPECT_EQ(Files(dir), original);
+        CRun real = Cli(replace);
+        EXPECT_EQ(d.out, real.out);
+        EXPECT_EQ(d.status, real.status);
+        EXPECT_EQ(real.out.find("Shortcut could not be saved: Access is denied.") != std::string::npos, share == "ro")
+            << real.out;
+        EXPECT_EQ(Files(dir) != original, share == "guest");
+    }
+}
+
 TEST_F(SmbCli, WrongPasswordIsOneLineAndNothingIsWritten)
 {
     const std::string dir = s_server->ShareDir("user") + "/lnk";

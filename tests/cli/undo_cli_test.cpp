@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -89,32 +90,115 @@ TEST_F(UndoCli, AReplaceOverRealShortcutsIsTakenBackByteForByteAndTheUndoUndone)
                                " in place\tquorvel-cli --profile ";
     EXPECT_NE(list.out.find(counts), std::string::npos) << list.out;
 
+    const std::string replaceId = list.out.substr(0, list.out.find('\t'));
+
     CRun undo = Cli({"--undo"});
     EXPECT_EQ(undo.status, 0) << undo.err;
     EXPECT_EQ(Differing(original), std::vector<std::string>());
-    // The undo is a run too: taking it back reapplies the replace.
-    CRun redo = Cli({"--undo"});
+    list = Cli({"--list-runs"});
+    ASSERT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 2) << list.out;
+    const std::string undoId = list.out.substr(list.out.find('\n') + 1, list.out.find('\t', list.out.find('\n')) -
+                                                                          list.out.find('\n') - 1);
+
+    // Repeated, --undo takes back the replace again, never the undo: the change stays
+    // away, and the undo passed over is named.
+    CRun again = Cli({"--undo"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(Differing(original), std::vector<std::string>());
+    EXPECT_NE(again.out.find("Undid run " + replaceId + ": 0 restored"), std::string::npos) << again.out;
+    EXPECT_NE(again.err.find("the newest run, " + undoId + ", is an undo; taking back run " + replaceId),
+              std::string::npos)
+        << again.err;
+
+    // Named, the undo is a run like any other: taking it back reapplies the replace.
+    CRun redo = Cli({"--undo", undoId});
     EXPECT_EQ(redo.status, 0) << redo.err;
     EXPECT_EQ(Differing(replaced), std::vector<std::string>());
-    list = Cli({"--list-runs"});
-    ASSERT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 3) << list.out;
-    const std::string lastLine = list.out.substr(list.out.rfind('\n', list.out.size() - 2) + 1);
-    const std::string redoId = lastLine.substr(0, lastLine.find('\t'));
 
-    // A file edited by hand since: skipped and named, the rest restored.
+    // A file edited by hand since: skipped and named, the rest restored; the hint is
+    // the exact command that restores it too, and it does.
     const std::string edited = changed.front();
     m_dir.WriteFile("links/" + edited, std::string("edited by hand"));
     CRun skipping = Cli({"--undo"});
     EXPECT_EQ(skipping.status, 1) << skipping.err;
     EXPECT_NE(skipping.out.find("Skipped, changed since the run: T:\\links\\" + edited + "\n"), std::string::npos)
         << skipping.out;
-    EXPECT_NE(skipping.err.find("--force"), std::string::npos);
+    const std::string hint = "to restore them too: quorvel-cli --undo " + replaceId + " --force\n";
+    EXPECT_NE(skipping.err.find(hint), std::string::npos) << skipping.err;
     EXPECT_EQ(Differing(original), std::vector<std::string>{edited});
 
-    // Named and forced, the same run restores the edited file as well.
-    CRun forced = Cli({"--undo", redoId, "--force"});
+    CRun forced = Cli({"--undo", replaceId, "--force"});
     EXPECT_EQ(forced.status, 0) << forced.out << forced.err;
     EXPECT_EQ(Differing(original), std::vector<std::string>());
+}
+
+// The same without the sample corpus: a repeated --undo keeps the change away, and
+// the hint after a skipped file is the command that restores it.
+TEST_F(UndoCli, ARepeatedUndoNeverBringsTheChangeBackAndTheHintIsTheExactCommand)
+{
+    const std::string url = "[InternetShortcut]\r\nURL=https://example.org/\r\n";
+    m_dir.WriteFile("links/a.url", url);
+    m_dir.WriteFile("links/b.url", url);
+    ASSERT_EQ(Cli(Replace()).status, 1);
+    const std::string first = Cli({"--list-runs"}).out;
+    const std::string replaceId = first.substr(0, first.find('\t'));
+    ASSERT_EQ(Cli({"--undo"}).status, 0);
+    for (int i = 0; i < 2; ++i) {
+        CRun again = Cli({"--undo"});
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_NE(again.out.find("Undid run " + replaceId + ": 0 restored, 2 already as before"), std::string::npos)
+            << again.out;
+        EXPECT_NE(again.err.find("is an undo; taking back run " + replaceId + " instead"), std::string::npos)
+            << again.err;
+        EXPECT_EQ(m_dir.ReadFile("links/a.url"), std::vector<std::uint8_t>(url.begin(), url.end()));
+    }
+    // Back to the replaced state by naming the undo, then one file edited by hand.
+    const std::string runs = Cli({"--list-runs"}).out;
+    const std::string second = runs.substr(runs.find('\n') + 1);
+    const std::string undoId = second.substr(0, second.find('\t'));
+    ASSERT_EQ(Cli({"--undo", undoId}).status, 0);
+    m_dir.WriteFile("links/b.url", std::string("[InternetShortcut]\r\nURL=https://edited.example/\r\n"));
+    CRun skipping = Cli({"--undo"});
+    EXPECT_EQ(skipping.status, 1);
+    const std::string hint = "quorvel-cli --undo " + replaceId + " --force";
+    ASSERT_NE(skipping.err.find("to restore them too: " + hint + "\n"), std::string::npos) << skipping.err;
+    EXPECT_EQ(Cli({"--undo", replaceId, "--force"}).status, 0);
+    EXPECT_EQ(m_dir.ReadFile("links/b.url"), std::vector<std::uint8_t>(url.begin(), url.end()));
+}
+
+TEST_F(UndoCli, AJournalOfUndosOnlyIsRefusedWithTheCommandThatTakesOneBack)
+{
+    m_dir.WriteFile("links/site.url", std::string("[InternetShortcut]\r\nURL=https://example.org/\r\n"));
+    ASSERT_EQ(Cli(Replace()).status, 1);
+    ASSERT_EQ(Cli({"--undo"}).status, 0);
+    // The replace is pruned away; only its undo is left.
+    const std::string runs = Cli({"--list-runs"}).out;
+    const std::string replaceId = runs.substr(0, runs.find('\t'));
+    std::filesystem::remove_all(m_data.HostPath("Quorvel/journal/" + replaceId));
+    const std::string left = Cli({"--list-runs"}).out;
+    const std::string undoId = left.substr(0, left.find('\t'));
+
+    CRun refused = Cli({"--undo"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("holds only undo runs"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("quorvel-cli --undo " + undoId + "\n"), std::string::npos) << refused.err;
+    const auto url = m_dir.ReadFile("links/site.url");
+    EXPECT_NE(std::string(url.begin(), url.end()).find("URL=https://example.org/"), std::string::npos);
+}
+
+TEST_F(UndoCli, NoFieldOfTheListingCanPoseAsAnotherRun)
+{
+    m_dir.WriteFile("links/site.url", std::string("[InternetShortcut]\r\nURL=https://example.org/\r\n"));
+    // A search text holding a newline, a run-like line, a terminal escape and a
+    // byte that is no UTF-8.
+    const std::string fake = "20990101-000000.000000-1-1\t2099-01-01T00:00:00Z\t9 files\t9 in place\tfake";
+    ASSERT_EQ(Cli({"/shttps://|x\n" + fake + "\x1b[2J\xff", "/rftp://|y", "/pT:\\links"}).status, 1);
+    const std::string runs = Cli({"--list-runs"}).out;
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 1) << runs;
+    EXPECT_EQ(runs.find('\x1b'), std::string::npos);
+    EXPECT_NE(runs.find("|x\\n20990101-000000.000000-1-1\\t2099-01-01T00:00:00Z\\t9 files"), std::string::npos)
+        << runs;
+    EXPECT_NE(runs.find("fake\\x1b[2J\\xff\" /rftp://|y /pT:\\\\links\n"), std::string::npos) << runs;
 }
 
 TEST_F(UndoCli, OptionsAreRefusedOutsideTheirPlaceAndAnUnknownRunIsAnError)

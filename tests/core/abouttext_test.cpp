@@ -29,24 +29,26 @@ TEST(AboutText, DiskSpaceFollowsTheSizeRulesAtEveryBoundary)
         {5 * GB + GB / 4, L"5.25 GB"},
         {4096 * GB, L"4096.00 GB"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(DiskSpaceText(c.bytes), c.text) << c.bytes;
+    }
 }
 
-TEST(AboutText, MemoryIsShownInWholeKilobytes)
+TEST(AboutText, MemoryFollowsTheSizeRules)
 {
+    const std::uint64_t MB = 1024 * 1024, GB = MB * 1024;
     const struct {
         std::uint64_t bytes;
         const wchar_t* text;
     } cases[] = {
-        {0, L"0 KB"},
-        {1023, L"0 KB"},
-        {1024, L"1 KB"},
-        {17179869184ull, L"16777216 KB"},
-        {1ull << 42, L"4294967296 KB"},  // beyond 32 bits of kilobytes
+        {512 * MB, L"512.00 MB"},
+        {24683568ull * 1024, L"23.54 GB"},  // was "24683568 KB"
+        {16 * GB, L"16.00 GB"},
+        {1ull << 52, L"4194304.00 GB"},  // beyond 32 bits of kilobytes
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(MemoryText(c.bytes), c.text) << c.bytes;
+    }
     EXPECT_NE(MachineMemoryText(), L"");
 }
 
@@ -103,8 +105,9 @@ TEST(LinkShortcutName, LabelPartsAndUnsafeNames)
         {L"...", L""},
         {L"", L""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(LinkShortcutName(c.label), c.name) << c.label;
+    }
 }
 
 } // namespace

@@ -334,8 +334,9 @@ TEST_F(ClipFileTest, ABlockThatDoesNotFitKeepsItsWholeLinesOnly)
         const auto bytes = tmp.ReadFile(WideToUtf8(name));
         const std::string text(bytes.begin(), bytes.end());
         EXPECT_EQ(text.size(), limit / 13 * 13);
-        for (std::size_t at = 0; at < text.size(); at += 13)
+        for (std::size_t at = 0; at < text.size(); at += 13) {
             ASSERT_EQ(text.substr(at, 13), "line " + std::to_string(100000 + at / 13) + "\r\n") << at;
+        }
     }
 }
 

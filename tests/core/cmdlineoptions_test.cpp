@@ -243,3 +243,90 @@ TEST_F(ApplyCmdLineTest, ScriptWithoutActionsIsDiscarded)
 }
 
 } // namespace
+
+namespace {
+
+// Words that are no option are paths.  Those that name existing files or folders are
+// the run's path when /p is not given; a path given both ways, or a run asked for over
+// a word that names nothing, is refused before anything runs.
+class BarePathTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CPathNamespace::Get().Clear();
+        CPathNamespace::Get().MapDrive(L'Z', "/");
+        tmp.MakeDir("Links");
+        tmp.MakeDir("More/sub");
+        tmp.MakeDir("My Links");
+        tmp.WriteFile("Links/a.lnk", "x");
+        ASSERT_TRUE(CCurrentDirectory::Get().Set(Win("")));
+    }
+    void TearDown() override
+    {
+        CPathNamespace::Get().ResetToDefaults();
+        CCurrentDirectory::Get().ResetFromHost();
+    }
+    std::wstring Host(const std::string& rel) const { return Utf8ToWide(tmp.HostPath(rel)); }
+    std::wstring Win(const std::string& rel) const
+    {
+        std::wstring w = CPathNamespace::Get().FromHost(tmp.HostPath(rel));
+        if (w.size() > 3 && w.back() == L'\\')
+            w.pop_back();
+        return w;
+    }
+    CTempDir tmp;
+};
+
+TEST_F(BarePathTest, WordsNamingExistingPathsAreThePath)
+{
+    struct Case {
+        std::wstring line;
+        std::vector<std::wstring> paths;
+        std::wstring given;  // GivenPath()
+        bool refused;
+        const wchar_t* refusal;  // a part of the message
+    } cases[] = {
+        {L"/c /d " + Host("Links"), {Win("Links")}, Win("Links"), false, L""},
+        {Host("Links") + L" /c", {Win("Links")}, Win("Links"), false, L""},
+        {L"/c " + Host("Links") + L" " + Host("More/sub"), {Win("Links"), Win("More/sub")},
+         Win("Links") + L";" + Win("More/sub"), false, L""},
+        {L"/c \"" + Host("My Links") + L"\"", {Win("My Links")}, Win("My Links"), false, L""},
+        {L"/c Links", {Win("Links")}, Win("Links"), false, L""},                     // relative
+        {L"/c " + Host("Links/a.lnk"), {Win("Links/a.lnk")}, Win("Links/a.lnk"), false, L""},  // a file
+        {L"/c /p" + Host("More"), {}, Host("More"), false, L""},
+        {L"/c " + Host("Links") + L" /p" + Host("More"), {Win("Links")}, Host("More"), true, L"given twice"},
+        {L"/p" + Host("More") + L" " + Host("Links"), {Win("Links")}, Host("More"), true, L"given twice"},
+        {L"/c " + Host("Linkz"), {}, L"", true, L"names no existing file or folder"},
+        {L"/c " + Host("Links") + L" " + Host("nothing/here"), {Win("Links")}, Win("Links"), true, L"nothing was run"},
+        {L"/c *", {}, L"", true, L"\"*\" is no option"},
+        {L"/sOLD missing", {}, L"", true, L"\"missing\""},
+        // No run asked for: a word that names nothing is no harm.
+        {L"just words", {}, L"", false, L""},
+        {Host("Linkz"), {}, L"", false, L""},
+        {L"/x " + Host("Links"), {}, L"", true, L"Unknown option: /x"},
+    };
+    for (const Case& c : cases) {
+        const CCmdLineOptions rec(c.line);
+        EXPECT_EQ(rec.m_paths, c.paths) << WideToUtf8(c.line);
+        EXPECT_EQ(rec.GivenPath(), c.given) << WideToUtf8(c.line);
+        const std::wstring refusal = rec.Refusal();
+        EXPECT_EQ(!refusal.empty(), c.refused) << WideToUtf8(c.line) << ": " << WideToUtf8(refusal);
+        EXPECT_NE(refusal.find(c.refusal), std::wstring::npos) << WideToUtf8(c.line) << ": " << WideToUtf8(refusal);
+    }
+}
+
+TEST_F(BarePathTest, TheWordsBecomeTheProcessingPath)
+{
+    CProcessInfo info;
+    info.m_strPath = L"D:\\Remembered\\";
+    std::wstring scriptFile;
+    std::unique_ptr<CProcessArray> script;
+    ApplyCmdLineRecord(CCmdLineOptions(L"/c " + Host("Links")), info, scriptFile, script);
+    EXPECT_EQ(info.m_strPath, Win("Links") + L"\\");
+    ApplyCmdLineRecord(CCmdLineOptions(L"/c " + Host("Links") + L" " + Host("More")), info, scriptFile, script);
+    EXPECT_EQ(info.m_strPath, Win("Links") + L";" + Win("More") + L"\\");
+    ApplyCmdLineRecord(CCmdLineOptions(L"/c"), info, scriptFile, script);
+    EXPECT_EQ(info.m_strPath, Win("Links") + L";" + Win("More") + L"\\");  // nothing named: kept
+}
+
+} // namespace

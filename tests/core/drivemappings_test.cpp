@@ -50,8 +50,9 @@ TEST(DriveMappingsTest, MountSourcesInUncForm)
         {"//srv/pub/sub dir", L"\\\\srv\\pub\\sub dir"}, {"nas:/export/home", L"\\\\nas\\export\\home"},
         {"//srv", L"\\\\srv"},                  {"/dev/sda1", L""}, {"proc", L""}, {"", L""},
     };
-    for (const auto& [source, unc] : cases)
+    for (const auto& [source, unc] : cases) {
         EXPECT_EQ(MountSourceToUnc(source), unc) << source;
+    }
 }
 
 TEST(DriveMappingsTest, LinesGoToTheBoxesByUncFirst)

@@ -12,15 +12,17 @@ TEST(FileIdSetTest, EachIdentityIsNewOnceAcrossGrowth)
     // Room made for more in between (as a run does once it knows its files' count)
     // keeps what is there.
     for (std::uint64_t dev : {1u, 2u}) {
-        for (std::uint64_t ino = 1; ino <= 5000; ++ino)
+        for (std::uint64_t ino = 1; ino <= 5000; ++ino) {
             ASSERT_TRUE(set.Insert(CFileId{dev, ino})) << dev << ":" << ino;
+        }
         set.Reserve(40000);
         EXPECT_FALSE(set.Insert(CFileId{dev, 1}));
     }
     EXPECT_EQ(set.Size(), 10000u);
     for (std::uint64_t dev : {1u, 2u})
-        for (std::uint64_t ino = 1; ino <= 5000; ino += 7)
+        for (std::uint64_t ino = 1; ino <= 5000; ino += 7) {
             EXPECT_FALSE(set.Insert(CFileId{dev, ino})) << dev << ":" << ino;
+        }
     EXPECT_TRUE(set.Insert(CFileId{3, 1}));
     EXPECT_EQ(set.Size(), 10001u);
 }

@@ -121,8 +121,9 @@ TEST_F(FileListTest, MasksNamesAndDirectoryRules)
         {L"~*.lnk", {}},
         {L"\\A\\AA\\", {L"A\\AA\\y.lnk"}},  // a directory alone: all its own files
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(Sorted(Walk(L"W:\\", c.mask, 1)), Sorted(c.expected)) << c.mask;
+    }
 }
 
 TEST_F(FileListTest, SubdirectoryFlagAndDepthLimit)
@@ -230,7 +231,7 @@ TEST_F(FileListTest, RunningCountGoesToTheTextWindow)
     // With an interval the count is formatted only when it is due: the first file's.
     texts.clear();
     list.m_textInterval = std::chrono::hours(1);
-    list.Build(L"W:\A", L"*.lnk", 1, [&](const std::wstring& t) { texts.push_back(t); });
+    list.Build(L"W:\\A", L"*.lnk", 1, [&](const std::wstring& t) { texts.push_back(t); });
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"Found 1 files in 1 directories"}));
 }
 
@@ -241,7 +242,7 @@ TEST_F(FileListTest, ListedKindGoesWithEachPath)
     ASSERT_EQ(0, mkfifo(tmp.HostPath("A/pipe.lnk").c_str(), 0600));
     for (int sortKey : {SORT_NONE, SORT_NAME}) {
         list.m_nSortKey = sortKey;
-        ASSERT_EQ(list.Build(L"W:\A", L"*.lnk", 0), 3) << sortKey;
+        ASSERT_EQ(list.Build(L"W:\\A", L"*.lnk", 0), 3) << sortKey;
         std::map<std::wstring, bool> kinds;
         for (int i = 0; i < 3; ++i) {
             std::wstring name;

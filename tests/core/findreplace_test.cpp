@@ -89,7 +89,7 @@ TEST_F(FindReplaceTest, TheExistenceTestGuardsEachPathField)
         bool changed;
     } cases[] = {
         {kReplace, "new", true},
-        {kReplace, "missing", false},                    // new target does not exist: no line, no change
+        {kReplace, "missing", false},                    // new target does not exist: no change, said so
         {kReplace | PF_NO_PATH_CHECK, "missing", true},  // check off: written anyway
     };
     for (const auto& c : cases) {
@@ -97,7 +97,10 @@ TEST_F(FindReplaceTest, TheExistenceTestGuardsEachPathField)
         std::wstring result = Run("a.lnk", c.flags, {UpperCase(Win("old"))}, {Win(c.newFolder)});
         Fields f = Read("a.lnk");
         EXPECT_EQ(f.target == Win(std::string(c.newFolder) + "/app.exe"), c.changed) << c.newFolder;
-        EXPECT_EQ(result.empty(), !c.changed) << c.newFolder;
+        const std::wstring newTarget = Found(Win(std::string(c.newFolder) + "/app.exe"));
+        EXPECT_EQ(result, (c.changed ? L"\nChanged target: " : L"\nDid not change target. New target not found: ") +
+                              newTarget)
+            << c.newFolder;
     }
 }
 
@@ -125,7 +128,8 @@ TEST_F(FindReplaceTest, ADeclinedChangeInPairOneDoesNotReachTheFile)
         Run("a.lnk", kReplace, {UpperCase(Win("old")), L"APP.EXE"}, {Win("new"), L"tool.exe"}, 1, &answers);
     EXPECT_EQ(answers.asked.size(), 2u);
     EXPECT_EQ(Read("a.lnk").target, Win("old/tool.exe"));
-    EXPECT_EQ(result, L"\nFound target: " + Found(Win("new/app.exe")) + L"\nChanged target: " +
+    // The declined pair's line shows what the field kept, not the replacement.
+    EXPECT_EQ(result, L"\nFound target: " + Found(Win("old/app.exe")) + L"\nChanged target: " +
                           Found(Win("old/tool.exe")));
 }
 
@@ -155,8 +159,9 @@ TEST_F(FindReplaceTest, FolderWideAnswersHoldOnlyInsideThatFolder)
         Run("d2/c.lnk", kReplace, find, repl, 1, &answers);
         EXPECT_EQ(Read("d1/b.lnk").target, Win(std::string(c.d1b == std::wstring(L"new") ? "new" : "old") + "/app.exe"));
         EXPECT_EQ(static_cast<int>(answers.asked.size()), c.asked);
-        if (c.first == EReplAnswer::SkipRestInDir)
+        if (c.first == EReplAnswer::SkipRestInDir) {
             EXPECT_EQ(bLines, L"");
+        }
     }
 }
 
@@ -187,8 +192,8 @@ TEST_F(FindReplaceTest, InternetShortcutsTakeOnlyTheFirstMatchingPair)
     };
     EXPECT_EQ(runUrl(kSearch, nullptr, 0), L"\nFound target: http://Example.COM/Old/Page.html");
 
-    CFakeRunHost decline;  // answers "skip"
-    EXPECT_EQ(runUrl(kReplace, &decline, 1), L"");
+    CFakeRunHost decline;  // answers "skip": the line shows the address the file keeps
+    EXPECT_EQ(runUrl(kReplace, &decline, 1), L"\nFound target: http://Example.COM/Old/Page.html");
     auto bytes = m_dir.ReadFile("site.url");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), original);
 

@@ -222,8 +222,9 @@ TEST_F(JournalFiles, FilesChangedSinceTheRunAreSkippedUnlessForced)
     MakeFile("gone.lnk", "one");
     {
         CJournalledRun journal("replace");
-        for (const char* name : {"edited.lnk", "kept.lnk"})
+        for (const char* name : {"edited.lnk", "kept.lnk"}) {
             ASSERT_EQ(WriteFileAtomic(Win(name), Bytes("two")), S_OK);
+        }
         ASSERT_TRUE(DeleteWinFile(Win("gone.lnk")));
     }
     MakeFile("edited.lnk", "by hand");

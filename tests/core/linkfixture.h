@@ -11,12 +11,13 @@
 #include "testutil.h"
 
 struct CLinkFields {
-    std::wstring target;
-    std::wstring workDir;
-    std::wstring arguments;
-    std::wstring icon;
+    // Tests name only the fields they care about; the rest stay empty.
+    std::wstring target{};
+    std::wstring workDir{};
+    std::wstring arguments{};
+    std::wstring icon{};
     int iconIndex = 0;
-    std::wstring description;
+    std::wstring description{};
 };
 
 class CLinkTree : public ::testing::Test {

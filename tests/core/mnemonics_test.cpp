@@ -49,4 +49,23 @@ TEST(Mnemonics, TargetsInTabOrder)
     }
 }
 
+TEST(Mnemonics, ClashesAreLettersThatNameTwoControls)
+{
+    // 0 "&Output:" label, 1 its box, 2 "&OK" button, 3 "Fo&und" label, 4 the colour
+    // button named "Fo&und" as well, 5 "&Off" on a disabled box, 6 "&Last" label at
+    // the end with nothing after it.
+    const std::vector<CMnemonicControl> controls = {
+        {L'O', true, false, false}, {0, false, true, false},    {L'O', false, true, true},
+        {L'U', true, false, false}, {L'U', false, true, true},  {L'F', false, false, true},
+        {L'L', true, false, false},
+    };
+    // O names the box and the button; the label and the button it names share U.
+    EXPECT_EQ(FindMnemonicClashes(controls), (std::vector<std::vector<int>>{{0, 2}}));
+    std::vector<CMnemonicControl> disabled = controls;
+    disabled[2].mnemonic = L'F';  // a disabled control's letter is taken all the same
+    EXPECT_EQ(FindMnemonicClashes(disabled), (std::vector<std::vector<int>>{{2, 5}}));
+    disabled[5].mnemonic = 0;
+    EXPECT_TRUE(FindMnemonicClashes(disabled).empty());
+}
+
 }  // namespace

@@ -87,8 +87,9 @@ TEST(NameBufferTest, FailedGrowthKeepsStoredPathsAndWritesNothing)
     EXPECT_EQ(names.m_nCapacity, CNameBuffer::kGrowStep);
     const auto all = ReadAll(names);
     ASSERT_EQ(all.size(), static_cast<std::size_t>(stored));
-    for (const auto& s : all)
+    for (const auto& s : all) {
         EXPECT_EQ(s, path);
+    }
     // The failed add left the block as it was: still able to take a shorter path.
     EXPECT_TRUE(names.Add(L"C:\\x"));
 }

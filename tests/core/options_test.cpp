@@ -10,6 +10,7 @@
 #include "options/optionsvalues.h"
 #include "platform/wstrings.h"
 #include "platform/profile.h"
+#include "results/contrast.h"
 #include "support/testutil.h"
 
 namespace {
@@ -23,8 +24,9 @@ TEST(ColorPalette, StartsAsTheWindowsDefaultPalette)
     EXPECT_EQ(p.Colour(10), 0xF0FBFFu);  // 255, 251, 240
     EXPECT_EQ(p.Colour(19), 0xFFFFFFu);
     const int ages[] = {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2};
-    for (int i = 0; i < CColorPalette::kCells; ++i)
+    for (int i = 0; i < CColorPalette::kCells; ++i) {
         EXPECT_EQ(p.Age(i), ages[i]) << "cell " << i;
+    }
 }
 
 // The ages always stay a permutation of 1..20; using a cell makes it the youngest and
@@ -43,8 +45,9 @@ TEST(ColorPalette, RecentColoursAge)
     std::vector<bool> seen(21, false);
     for (int i = 0; i < CColorPalette::kCells; ++i)
         seen[static_cast<std::size_t>(p.Age(i))] = true;
-    for (int age = 1; age <= 20; ++age)
+    for (int age = 1; age <= 20; ++age) {
         EXPECT_TRUE(seen[static_cast<std::size_t>(age)]) << age;
+    }
 }
 
 TEST(ColorPalette, OtherColourSelectsOrReplacesTheOldestCell)
@@ -61,6 +64,32 @@ TEST(ColorPalette, OtherColourSelectsOrReplacesTheOldestCell)
     EXPECT_EQ(p.Find(0xF0FBFF), -1);
     // The next new colour takes the next oldest (9, age 20 now).
     EXPECT_EQ(p.Adopt(0x654321), 9);
+}
+
+// Cells as light or as dark as the popup's face get a frame that shows them; the
+// others are drawn as they are.
+TEST(ColorPalette, CellsThatVanishOnTheFaceGetAFrame)
+{
+    const std::uint32_t lightFace = 0x00F4F5F6, darkFace = 0x00353535;
+    const struct {
+        std::uint32_t cell, face;
+        bool framed;
+    } cases[] = {
+        {0x00FFFFFF, lightFace, true},   // white on Adwaita's face
+        {0x00F0FBFF, lightFace, true},   // cell 10, 255,251,240
+        {0x00000000, lightFace, false},  // black stands out
+        {0x00000000, darkFace, true},
+        {0x00FFFFFF, darkFace, false},
+        {0x00FF0000, darkFace, true},    // pure blue on dark grey
+        {0x000000FF, darkFace, false},   // pure red stands out there
+    };
+    for (const auto& c : cases) {
+        const auto frame = CellFrameColour(c.cell, c.face);
+        EXPECT_EQ(frame.has_value(), c.framed) << std::hex << c.cell << " on " << c.face;
+        if (frame) {
+            EXPECT_GE(ContrastRatio(RgbFromColorRef(*frame), RgbFromColorRef(c.face)), kGraphicContrast);
+        }
+    }
 }
 
 TEST(OptionsValues, RecentPathCountField)

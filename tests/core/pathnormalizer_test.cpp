@@ -58,8 +58,9 @@ TEST_F(PathNormalizerTest, RewritesEachFormOfPath)
         {L"", L"C:\\Work\\Sub\\"},
         {L"Nope\\..\\x", L"C:\\Work\\Sub\\Nope\\..\\x\\"},  // missing: the joined text stays
     };
-    for (const auto& k : cases)
+    for (const auto& k : cases) {
         EXPECT_EQ(Normalized(k.in), k.out) << k.in;
+    }
     EXPECT_EQ(cwd.GetCurrent(), L"C:\\Work\\Sub");  // normalising never moves it
 }
 

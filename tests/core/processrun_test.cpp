@@ -171,15 +171,20 @@ TEST_F(ProcessRunTest, TheProgressWindowFollowsTheRunAndGoesWithIt)
     EXPECT_EQ(phost.progress.positions, (std::vector<long>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(phost.progress.files.size(), 6u);
     // The count went to the progress window, not the label.
-    for (const std::wstring& label : phost.labels)
+    for (const std::wstring& label : phost.labels) {
         EXPECT_NE(label.rfind(L"Found ", 0), 0u) << testing::PrintToString(label);
+    }
 
-    // Cancel while the files are gathered: nothing processed, no summary, the window gone.
+    // Cancel while the files are gathered: nothing processed, a summary that says so,
+    // the window gone.
     phost.progress = CRecordingProgress();
     phost.progress.onLine = [&prun] { prun.m_bIdle = 1; };
     prun.OnCheck();
     EXPECT_EQ(phost.destroyed, 2);
-    EXPECT_EQ(plist.GetCount(), 0);
+    ASSERT_EQ(plist.GetCount(), 1);
+    const std::wstring summary = plist.GetText(0);
+    EXPECT_EQ(summary.rfind(L"\x0001\x0001" L"Found ", 0), 0u);
+    EXPECT_NE(summary.find(L" - The run was stopped: 0 of "), std::wstring::npos) << WideToUtf8(summary);
     EXPECT_TRUE(phost.progress.positions.empty());
     EXPECT_TRUE(prun.IsIdle());
 }

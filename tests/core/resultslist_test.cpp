@@ -102,8 +102,9 @@ TEST_F(ResultsListTest, AddingFollowsOutlineAndStartCollapsed)
         for (int row = 0; row < model.GetCount(); ++row) {
             auto it = c.folds.find(row);
             ASSERT_EQ(model.IsFolded(row), it != c.folds.end()) << "row " << row;
-            if (it != c.folds.end())
+            if (it != c.folds.end()) {
                 EXPECT_EQ(model.GetFold(row)->size(), it->second) << "row " << row;
+            }
         }
     }
 }
@@ -238,8 +239,9 @@ TEST_F(ResultsListTest, AllOperationsMatchRowByRow)
         ASSERT_EQ(Rows(a), Rows(b));
         for (int i = 0; i < a.GetCount(); ++i) {
             ASSERT_EQ(a.IsFolded(i), b.IsFolded(i)) << i;
-            if (a.IsFolded(i))
+            if (a.IsFolded(i)) {
                 EXPECT_EQ(a.GetFold(i)->size(), b.GetFold(i)->size()) << i;
+            }
             EXPECT_EQ(a.GetSel(i), b.GetSel(i)) << i;
         }
         EXPECT_EQ(a.GetCaretIndex(), b.GetCaretIndex());

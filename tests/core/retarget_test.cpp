@@ -81,8 +81,9 @@ TEST_F(RetargetTest, ALocalTargetMovesInLinkInfoIdListAndEnvironmentBlockAlike)
     const CLinkDetails after = Details("env.lnk");
     EXPECT_EQ(after.localPath, target);
     EXPECT_EQ(after.idListPath, target);
-    if (!after.envTarget.empty())
+    if (!after.envTarget.empty()) {
         EXPECT_EQ(after.envTarget, target);
+    }
 
     // Everything that does not name the target is as it was.
     CShellLink now;

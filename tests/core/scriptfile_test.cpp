@@ -103,8 +103,9 @@ TEST(ScriptReaderTest, NumbersAreReadLikeTheCLibrary)
         {L"", 0},         {L" 0x10", 0},     {L"99999999999", INT_MAX},
         {L"-99999999999", INT_MIN},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ParseScriptNumber(c.text), c.value) << c.text;
+    }
 }
 
 TEST(ScriptReaderTest, EveryKeyReachesItsField)

@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "app/messages.h"
+#include "journal/journalstore.h"
+#include "journal/undo.h"
 #include "linkfixture.h"
+#include "support/scopedenv.h"
 #include "mainwnd/selectioncmds.h"
 #include "platform/winfile.h"
 #include "results/markup.h"
 #include "results/resultslist.h"
+#include "shortcut/shortcut.h"
 
 namespace {
 
@@ -138,13 +142,69 @@ TEST_F(SelectionFiles, ResolveSkipsInternetShortcutsAndReportsFailures)
     MakeLink("tree/moved.lnk", {Win("tree/old/app.exe")});
     MakeFile("broken.lnk", "not a link");
     const std::vector<std::wstring> failed =
-        ResolveFiles({Win("site.url"), Win("missing.URL"), Win("tree/moved.lnk"), Win("broken.lnk")});
+        ResolveFailures(ResolveShortcuts({Win("site.url"), Win("missing.URL"), Win("tree/moved.lnk"),
+                                          Win("broken.lnk")}));
     EXPECT_EQ(failed, (std::vector<std::wstring>{Win("broken.lnk")}));
     CShellLink link;
     ASSERT_GE(link.Load(Win("tree/moved.lnk"), STGM_READ_), 0);
     std::wstring target;
     link.GetPath(target, SLGP_UNCPRIORITY_);
     EXPECT_TRUE(EqualsNoCase(target, Win("tree/new/app.exe"))) << WideToUtf8(target);
+}
+
+// Resolve is a journalled run (one undo takes it back) and the list shows each file's
+// outcome in place of the lines the check left under it, folded or not.
+TEST_F(SelectionFiles, ResolveIsOneJournalledRunAndTheListShowsEachOutcome)
+{
+    CTempDir data;
+    CScopedEnv dataHome("XDG_DATA_HOME", data.Host());
+    MakeFile("tree/new/app.exe", "MZ");
+    MakeFile("tree/same/tool.exe", "MZ");
+    MakeFile("tree/broken.lnk", "not a link");
+    for (bool folded : {false, true}) {
+        CLinkFields moved, fine;
+        moved.target = Win("tree/old/app.exe");
+        fine.target = Win("tree/same/tool.exe");
+        MakeLink("tree/moved.lnk", moved);
+        MakeLink("tree/fine.lnk", fine);
+        const auto fineBefore = m_dir.ReadFile("tree/fine.lnk");
+        CSearchListModel list;
+        for (const char* name : {"tree/moved.lnk", "tree/fine.lnk", "tree/broken.lnk"}) {
+            list.AddString(FileLine(Win(name)));
+            list.AddString(L"Target not found: " + Found(L"T:\\somewhere"));
+            list.AddString(L"Working Dir not found: " + Found(L"T:\\else"));
+        }
+        list.AddString(kSummary);
+        if (folded)
+            list.CollapseAll();
+        const std::vector<CResolveOutcome> outcomes =
+            ResolveShortcuts({Win("tree/moved.lnk"), Win("tree/fine.lnk"), Win("tree/broken.lnk"), Win("site.url")});
+        ASSERT_EQ(outcomes.size(), 3u);
+        ShowResolveOutcomes(list, outcomes);
+        list.ExpandAll();
+        std::vector<std::wstring> rows;
+        for (int i = 0; i < list.GetCount(); ++i)
+            rows.push_back(list.GetText(i));
+        const std::wstring movedTo = Win("tree/new/app.exe");
+        EXPECT_EQ(rows, (std::vector<std::wstring>{
+                            FileLine(Win("tree/moved.lnk")),
+                            L"Changed target: " + Found(movedTo),
+                            FileLine(Win("tree/fine.lnk")),
+                            L"Found target: " + Found(Win("tree/same/tool.exe")),
+                            FileLine(Win("tree/broken.lnk")),
+                            L"Could not resolve shortcut.",
+                            kSummary,
+                        }))
+            << (folded ? "folded" : "unfolded");
+        CShortcut now(Win("tree/moved.lnk"), true);
+        EXPECT_TRUE(EqualsNoCase(now.m_strTarget, movedTo)) << WideToUtf8(now.m_strTarget);
+        EXPECT_EQ(m_dir.ReadFile("tree/fine.lnk"), fineBefore);
+        CJournalRun run;
+        ASSERT_TRUE(LoadJournalRun(LastJournalRun(), run));
+        EXPECT_EQ(run.command.rfind("Resolve: ", 0), 0u) << run.command;
+        ASSERT_EQ(run.entries.size(), 1u);  // only the file that changed
+        EXPECT_EQ(run.entries[0].winPath, Win("tree/moved.lnk"));
+    }
 }
 
 TEST(SelectionCommands, ConfirmationNamesTheCount)

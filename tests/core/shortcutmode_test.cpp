@@ -189,6 +189,7 @@ TEST_F(ShortcutModeTest, OneShortcutFileAloneIsOpenedNotRun)
         {L"/c " + a, L""},
         {L"", L""},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(c.file, ShortcutFileToOpen(c.cmd)) << std::string(c.cmd.begin(), c.cmd.end());
+    }
 }

@@ -36,8 +36,9 @@ TEST(ShtPropValues, HotkeyListNamesEveryKeyOnce)
     for (const Case& c : cases) {
         EXPECT_EQ(items[static_cast<std::size_t>(c.item)], c.name) << c.item;
         EXPECT_EQ(HotkeyItemCode(c.item), c.code) << c.item;
-        if (c.code != 0)
+        if (c.code != 0) {
             EXPECT_EQ(HotkeyCodeItem(c.code), c.item) << c.item;
+        }
     }
     EXPECT_EQ(HotkeyCodeItem(0x90), 0);  // NUMLOCK is not in the list
     EXPECT_EQ(HotkeyItemCode(107), 0);
@@ -158,34 +159,61 @@ TEST_F(ShtPropFiles, MovingKeepsTheFileAndCaseOnlyWritesInPlace)
     EXPECT_EQ(reread.m_strDescription, L"changed");
 }
 
-TEST_F(ShtPropFiles, VariablesAreStoredExpandedAndUnlistedKeysKept)
+// The boxes show %NAME% references expanded; OK saves a box the user did not edit
+// exactly as the file stores it, and an edited one as typed.  Keys and show commands
+// the lists do not name are kept.
+TEST_F(ShtPropFiles, UneditedFieldsAreSavedAsStoredAndUnlistedKeysKept)
 {
     MakeFile("tools/app.exe", "MZ");
+    MakeDir("other");
     SetEnvironmentOverride(L"QVTOOLS", Win("tools"));
-    MakeLink("v.lnk", {L"%QVTOOLS%\\app.exe", L"%QVTOOLS%"});
-    {
+    struct Case {
+        const char* what;
+        bool editDir, editDescription;
+        std::wstring dir;  // what the file holds after OK
+        std::wstring description;
+    } cases[] = {
+        {"nothing edited", false, false, L"%QVTOOLS%", L"note"},
+        {"another box edited", false, true, L"%QVTOOLS%", L"edited"},
+        {"the folder edited", true, false, Win("other"), L"note"},
+    };
+    for (const Case& c : cases) {
+        MakeLink("v.lnk", {L"%QVTOOLS%\\app.exe", L"%QVTOOLS%", L"", L"", 0, L"note"});
+        {
+            CShellLink link;
+            ASSERT_GE(link.Load(Win("v.lnk"), STGM_READ_), 0);
+            link.SetHotkey(0x0290);  // Ctrl+NUMLOCK: the list has no item for it
+            link.SetShowCmd(7);
+            ASSERT_GE(link.Save(Win("v.lnk"), true), 0);
+        }
+        const auto before = m_dir.ReadFile("v.lnk");
+        CShortcut shortcut(Win("v.lnk"), true);
+        CShtPropValues values = ValuesFromShortcut(shortcut);
+        EXPECT_EQ(values.workDir, Win("tools")) << c.what;
+        EXPECT_EQ(values.target, Win("tools/app.exe")) << c.what;
+        EXPECT_EQ(values.showIndex, -1) << c.what;
+        if (c.editDir)
+            values.workDir = Win("other");
+        if (c.editDescription)
+            values.description = L"edited";
+        ASSERT_EQ(ApplyShtPropValues(values, shortcut), EShtPropSave::Saved) << c.what;
+        if (!c.editDir && !c.editDescription) {
+            EXPECT_EQ(m_dir.ReadFile("v.lnk"), before) << c.what;
+        }
         CShellLink link;
         ASSERT_GE(link.Load(Win("v.lnk"), STGM_READ_), 0);
-        link.SetHotkey(0x0290);  // Ctrl+NUMLOCK: the list has no item for it
-        link.SetShowCmd(7);
-        ASSERT_GE(link.Save(Win("v.lnk"), true), 0);
+        std::wstring dir, description;
+        link.GetWorkingDirectory(dir);
+        link.GetDescription(description);
+        EXPECT_EQ(dir, c.dir) << c.what;
+        EXPECT_EQ(description, c.description) << c.what;
+        std::uint16_t hotkey = 0;
+        int show = 0;
+        link.GetHotkey(hotkey);
+        link.GetShowCmd(show);
+        EXPECT_EQ(hotkey, 0x0290) << c.what;
+        EXPECT_EQ(show, 7) << c.what;
     }
-    CShortcut shortcut(Win("v.lnk"), true);
-    CShtPropValues values = ValuesFromShortcut(shortcut);
-    EXPECT_EQ(values.workDir, Win("tools"));
-    EXPECT_EQ(values.showIndex, -1);
-    ASSERT_EQ(ApplyShtPropValues(values, shortcut), EShtPropSave::Saved);
-    CShellLink link;
-    ASSERT_GE(link.Load(Win("v.lnk"), STGM_READ_), 0);
-    std::wstring dir;
-    link.GetWorkingDirectory(dir);
-    EXPECT_EQ(dir, Win("tools"));
-    std::uint16_t hotkey = 0;
-    int show = 0;
-    link.GetHotkey(hotkey);
-    link.GetShowCmd(show);
-    EXPECT_EQ(hotkey, 0x0290);
-    EXPECT_EQ(show, 7);
 }
 
 TEST_F(ShtPropFiles, NewShortcutsAndSaveFailures)

@@ -99,8 +99,9 @@ TEST_F(SymlinkRunTest, EachFileIsChangedOnceAndNothingOutsideTheTreeIsWritten)
         }
     EXPECT_EQ(refusals, 2);
     EXPECT_EQ(run.m_nNotSaved, 2);
-    for (const std::wstring& line : lines)
+    for (const std::wstring& line : lines) {
         EXPECT_EQ(line.find(L"QV\\QV"), std::wstring::npos) << WideToUtf8(line);
+    }
 }
 
 TEST_F(SymlinkRunTest, ACheckReadsThroughLinksButReportsEachFileOnce)

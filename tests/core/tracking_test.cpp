@@ -44,9 +44,9 @@ TEST_F(TrackingTest, LeavesLocalLinksAndLinksAlreadyInStateByteIdentical)
     EXPECT_EQ(SetTracking(Win("local.lnk"), result, true), 1);
     EXPECT_EQ(m_dir.ReadFile("local.lnk"), local);
 
-    // Already tracking: nothing to write, not reported as local.
+    // Already tracking: nothing to write, not reported as local nor as changed.
     const auto net = m_dir.ReadFile("net.lnk");
-    EXPECT_EQ(SetTracking(Win("net.lnk"), result, false), 0);
+    EXPECT_EQ(SetTracking(Win("net.lnk"), result, false), 2);
     EXPECT_EQ(result, L"");
     EXPECT_EQ(m_dir.ReadFile("net.lnk"), net);
 }

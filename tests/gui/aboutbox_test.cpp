@@ -15,6 +15,7 @@
 #include "controls/abouttext.h"
 #include "controls/bigicon.h"
 #include "controls/hlinkctrl.h"
+#include "controls/readablecolour.h"
 #include "platform/shellfolders.h"
 #include "platform/urlfile.h"
 #include "promptfixture.h"
@@ -41,7 +42,8 @@ TEST_F(AboutBoxTest, ShowsTheProgramTheMachineAndTheLinks)
             EXPECT_NE(product.Find(wxString::Format("%d", wxDateTime::Now().GetYear())), wxNOT_FOUND) << product;
             EXPECT_EQ(product.Find("2009"), wxNOT_FOUND);
             EXPECT_EQ(about.FindWindow(CAboutBox::IDC_MEMORY)->GetLabel(), wxString(MachineMemoryText()));
-            EXPECT_TRUE(about.FindWindow(CAboutBox::IDC_MEMORY)->GetLabel().EndsWith(" KB"));
+            EXPECT_TRUE(about.FindWindow(CAboutBox::IDC_MEMORY)->GetLabel().EndsWith(" GB") ||
+                        about.FindWindow(CAboutBox::IDC_MEMORY)->GetLabel().EndsWith(" MB"));
             EXPECT_EQ(about.FindWindow(CAboutBox::IDC_DISK_SPACE)->GetLabel(), wxString(CurrentDriveSpaceText()));
             EXPECT_FALSE(about.FindWindow(CAboutBox::IDC_DISK_SPACE)->GetLabel().empty());
             EXPECT_EQ(about.GetWebLink()->GetUrl(), CAboutBox::kWebUrl);
@@ -110,9 +112,11 @@ protected:
         delete m_frame;
         PromptFixture::TearDown();
     }
-    // How many pixels of the link's text have roughly this colour.
-    int Pixels(const wxColour& colour)
+    // How many pixels of the link's text have roughly this state colour, as the link
+    // draws it on its face (made readable there).
+    int Pixels(const wxColour& state)
     {
+        const wxColour colour = ReadableColour(state, m_link->GetParent()->GetBackgroundColour());
         wxImage shot = guitest::ScreenShotOf(m_link);
         int n = 0;
         for (int y = 0; y < shot.GetHeight(); ++y)

@@ -135,6 +135,60 @@ TEST(ProgramTest, AMistypedCommandLineShowsAMessageAndRunsNothing)
     }
 }
 
+// A folder named on the command line without /p is the path of the run, never the
+// remembered one; with /p as well the start stops before anything runs.
+TEST(ProgramTest, ABareFolderIsThePathOfTheRun)
+{
+    CTempDir tmp;
+    tmp.WriteFile("links/bad.lnk", std::string("not a link"));
+    tmp.WriteFile("remembered/other.lnk", std::string("not a link either"));
+    tmp.MakeDir("out");
+    tmp.WriteFile("q.conf", "[Settings]\nPath=" +
+                                WideToUtf8(CPathNamespace::Get().FromHost(tmp.HostPath("remembered"))) + "\n");
+    const std::string report = tmp.HostPath("out/report.txt");
+    const std::string start = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 timeout 60 " +
+                              Quote(QV_PROGRAM) + " --profile " + Quote(tmp.HostPath("q.conf")) + " ";
+    // Without a display a refused start says why on standard error and ends.
+    const std::string err = tmp.HostPath("err.txt");
+    EXPECT_EQ(RunShell(start + "/c /q " + Quote(tmp.HostPath("links")) + " " +
+                       Quote("/p" + tmp.HostPath("remembered")) + " " + Quote("/o" + report) + " 2>" + Quote(err)),
+              2);
+    EXPECT_NE(ReadText(err).find("The path is given twice"), std::string::npos) << ReadText(err);
+    EXPECT_FALSE(tmp.Exists("out/report.txt"));
+    EXPECT_EQ(RunShell(start + "/c /q " + Quote(tmp.HostPath("linkz")) + " 2>" + Quote(err)), 2);
+    EXPECT_NE(ReadText(err).find("names no existing file or folder"), std::string::npos) << ReadText(err);
+
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "the run itself needs a display";
+    const std::string run = "ASAN_OPTIONS=detect_leaks=0 timeout 60 " + Quote(QV_PROGRAM) + " --profile " +
+                            Quote(tmp.HostPath("q.conf")) + " /c /q " + Quote(tmp.HostPath("links")) + " " +
+                            Quote("/o" + report);
+    ASSERT_EQ(RunShell(run), 0) << run;
+    const std::string text = ReadText(report);
+    EXPECT_NE(text.find("bad.lnk\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("other.lnk"), std::string::npos) << text;
+}
+
+// The shortcut mode has no window: a change it could not save is told (standard error,
+// and a message box where there is a display) and the program ends with status 2.
+TEST(ProgramTest, ShortcutModeTellsASaveThatFailed)
+{
+    CTempDir tmp;
+    tmp.WriteFile("bin/editor", std::string("#!/bin/sh\n"));
+    tmp.WriteFile("bin/other", std::string("#!/bin/sh\n"));
+    tmp.WriteFile("q.conf", std::string());
+    const std::string link = tmp.HostPath("Editor.lnk");
+    const std::string start = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 timeout 30 " +
+                              Quote(QV_PROGRAM) + " --profile " + Quote(tmp.HostPath("q.conf")) + " " + Quote(link) + " ";
+    ASSERT_EQ(RunShell(start + Quote(tmp.HostPath("bin/editor"))), 0);
+    ASSERT_EQ(chmod(link.c_str(), 0444), 0);
+    const std::string bytes = ReadText(link);
+    const std::string err = tmp.HostPath("err.txt");
+    EXPECT_EQ(RunShell(start + Quote(tmp.HostPath("bin/other")) + " 2>" + Quote(err)), 2);
+    EXPECT_NE(ReadText(err).find("could not be saved"), std::string::npos) << ReadText(err);
+    EXPECT_EQ(ReadText(link), bytes);
+}
+
 #endif  // QV_PROGRAM
 
 // ---- message pump
@@ -150,8 +204,9 @@ TEST(MessagePumpTest, DispatchesWaitingEventsButAtMostEveryFewMilliseconds)
     for (int i = 0; i < 100000; ++i)
         PumpMessages();
     const auto spent = std::chrono::steady_clock::now() - start;
-    if (spent < std::chrono::milliseconds(25))
+    if (spent < std::chrono::milliseconds(25)) {
         EXPECT_EQ(calls, 0);
+    }
     EXPECT_LT(spent, std::chrono::milliseconds(500));
     // Once the interval has passed, the waiting event is dispatched.
     wxMilliSleep(40);
@@ -306,7 +361,7 @@ TEST_F(LanguageTest, TheBuiltGermanCatalogMatchesTheProgram)
                                     [this](const std::wstring& text) { m_shown.push_back(text); });
     ASSERT_EQ(result, CLanguageModule::EResult::Loaded);
     EXPECT_EQ(module.CatalogVersion(), ProgramFileVersion());
-    EXPECT_EQ(LoadMessage(2114), L"%ld Dateien in %ld Verzeichnissen gefunden");
+    EXPECT_EQ(LoadMessage(2114), L"%ld Dateien in %ld Ordnern gefunden");
     // Menu and toolbar texts come through the same catalog.
     EXPECT_EQ(CommandTooltip(40004), L"Verkn\u00fcpfungen pr\u00fcfen");
 }

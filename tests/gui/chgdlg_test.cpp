@@ -95,7 +95,9 @@ TEST_F(ChgDlgTest, AnEmptyFindTextKeepsTheDialogOpenWithItsMessage)
             openAfterRefusal = d.IsModal();
             ClickButton(&d, CChgDlg::IDC_SEARCH);
         } else {
+            // As many strings to change to as to find: the dialog takes them.
             d.m_edtFind->ChangeValue("X");
+            d.m_edtReplace->ChangeValue("Y");
             ClickButton(&d, CChgDlg::IDC_REPLACE);
         }
     });
@@ -186,23 +188,25 @@ TEST_F(FindReplaceFromWindowTest, ReplaceFromTheToolbar)
     std::wstring oldDir = WinPath("old");
     oldDir.pop_back();
     int step = 0;
+    wxString kept;
     CModalAnswerer<CChgDlg> answerer([&](CChgDlg& d, int) {
-        d.m_edtFind->ChangeValue(wxString(oldDir));
-        d.m_chkPrompt->SetValue(false);
         if (step++ == 0) {
-            // Two find lines, one replacement: refused after the dialog closed.
+            // Two find lines, one replacement: refused, and the dialog stays open with
+            // what was typed.
+            d.m_edtFind->ChangeValue(wxString(oldDir));
+            d.m_chkPrompt->SetValue(false);
             d.m_edtFind->AppendText("\nQ:\\X");
             d.m_edtReplace->ChangeValue(wxString(newDir));
         } else {
-            d.m_edtReplace->ChangeValue(wxString(newDir));
+            kept = d.m_edtFind->GetValue();
+            d.m_edtFind->ChangeValue(wxString(oldDir));
         }
         ClickButton(&d, CChgDlg::IDC_REPLACE);
     });
     ClickTool();
     EXPECT_EQ(m_messages, std::vector<std::wstring>{LoadMessage(2209)});
-    EXPECT_TRUE(Lines().empty()) << "no run";
-
-    ClickTool();
+    EXPECT_EQ(step, 2);
+    EXPECT_EQ(kept, wxString(oldDir) + "\nQ:\\X");
     EXPECT_TRUE(HasLine(L"Changed target: " + WinPath("new") + L"app.exe"));
     CShortcut link(WinPath("links") + L"a.lnk", true);
     EXPECT_EQ(link.m_strTarget, WinPath("new") + L"app.exe");

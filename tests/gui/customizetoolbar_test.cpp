@@ -144,7 +144,7 @@ TEST_F(CustomizeToolbarTest, ListsShowEveryButtonAndTheSeparatorsWithTheirNamesA
     dlg.Show();
     guitest::Settle(100);
     const std::vector<wxString> names = {"Check Shortcuts", "Find or Replace Target", "Add Shortcut",
-                                         "Empty Recent Documents", "Separator", "Edit Shortcut", "Separator",
+                                         "Empty Recent Files", "Separator", "Edit Shortcut", "Separator",
                                          "Delete Shortcut(s)", "Resolve Shortcut(s)", "Options", "About Quorvel"};
     EXPECT_EQ(Labels(*dlg.GetCurrentList()), names);
     EXPECT_EQ(Labels(*dlg.GetAvailableList()), std::vector<wxString>{"Separator"});

@@ -19,7 +19,9 @@
 
 #include "app/messages.h"
 #include "mainwnd/pathcombo.h"
+#include "mainwnd/recentcleaner.h"
 #include "platform/codepage.h"
+#include "platform/shelllink/linkfile.h"
 #include "privatecups.h"
 #include "promptfixture.h"
 #include "results/clipfile.h"
@@ -291,11 +293,13 @@ TEST_F(PrinterTest, ThePrintedPagesAreTheLayoutsPages)
     ASSERT_EQ(printed.size(), pages.size());
     for (std::size_t p = 0; p < pages.size(); ++p) {
         SCOPED_TRACE(testing::Message() << "page " << p + 1);
-        if (p + 1 < pages.size())
+        if (p + 1 < pages.size()) {
             EXPECT_EQ(static_cast<int>(pages[p].size()), perPage);
+        }
         ASSERT_EQ(printed[p].size(), pages[p].size());
-        for (std::size_t i = 0; i < pages[p].size(); ++i)
+        for (std::size_t i = 0; i < pages[p].size(); ++i) {
             EXPECT_EQ(printed[p][i], pages[p][i].text);
+        }
     }
     // The wide line went on over several printed lines, cut at characters.
     std::vector<std::wstring> all;
@@ -365,8 +369,13 @@ TEST_F(PrinterTest, ARunToTheDefaultPrinterPrintsItsReport)
 TEST_F(DestinationsTest, EmptyRecentFilesDeletesTheShortcutsAfterOneQuestion)
 {
     const std::string recent = "prefix/drive_c/users/ann/Recent";
-    m_tmp.WriteFile(recent + "/a.lnk", "x");
-    m_tmp.WriteFile(recent + "/b.url", "x");
+    // Only shortcuts by their content go: a shell link's header, an Internet shortcut.
+    std::string link(76, '\0');
+    link[0] = 0x4C;
+    for (int i = 0; i < 16; ++i)
+        link[4 + i] = static_cast<char>(kShellLinkClsid[i]);
+    m_tmp.WriteFile(recent + "/a.lnk", link);
+    m_tmp.WriteFile(recent + "/b.url", "[InternetShortcut]\r\nURL=https://example.org/\r\n");
     m_tmp.WriteFile(recent + "/keep.txt", "x");
     m_tmp.WriteFile("prefix/user.reg", "WINE REGISTRY Version 2\n\n"
                                        "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders] 1\n"
@@ -385,13 +394,15 @@ TEST_F(DestinationsTest, EmptyRecentFilesDeletesTheShortcutsAfterOneQuestion)
     const std::wstring path = Dlg()->GetPathBox()->GetValue().ToStdWstring();
     SendCommand(Dlg(), cmd::kEmptyRecent);
     CPathNamespace::Get().UnmapDrive(L'C');
-    EXPECT_EQ(m_messages, (std::vector<std::wstring>{L"Are you sure you want to delete 2 shortcuts?"}));
+    EXPECT_EQ(m_messages, (std::vector<std::wstring>{RecentQuestionText(2, L"C:\\users\\ann\\Recent")}));
     EXPECT_FALSE(m_tmp.Exists(recent + "/a.lnk"));
     EXPECT_FALSE(m_tmp.Exists(recent + "/b.url"));
     EXPECT_TRUE(m_tmp.Exists(recent + "/keep.txt"));
     EXPECT_TRUE(Dlg()->GetRun().IsIdle());
     EXPECT_EQ(Dlg()->GetPathBox()->GetValue().ToStdWstring(), path);
-    EXPECT_EQ(Dlg()->GetResultsLabel()->GetLabel().ToStdWstring(), L"Found 2 files in 1 directories");
+    // The walk's count is not left standing as if it were a run's result: the outcome
+    // goes to the status bar and the label is the list's own again.
+    EXPECT_EQ(Dlg()->GetResultsLabel()->GetLabel().ToStdWstring(), L"Search Res&ults:");
     EXPECT_TRUE(Lines().empty()) << "the results list is not touched";
 }
 

@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <set>
 
 #include "app/messages.h"
@@ -143,8 +144,16 @@ TEST_F(ProgressDlgTest, CancelDuringARunStopsItAfterTheCurrentFile)
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const wxString& t) { return t.EndsWith(".lnk"); }));
     const std::vector<std::wstring> lines = Lines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), L"Found 3000 files in 1 directories");
+    // The summary says the run was stopped and after how many files: at least those
+    // it reported, and fewer than all.
+    long processed = -1;
+    ASSERT_EQ(std::swscanf(lines.back().c_str(), L"Found 3000 files in 1 directories - The run was stopped: %ld of 3000",
+                           &processed),
+              1)
+        << wxString(lines.back());
     const int files = FileLines();
+    EXPECT_GE(processed, files);
+    EXPECT_LT(processed, 3000);
     EXPECT_LE(files, linesAtCancel + 1) << "at most the file in hand was finished";
     EXPECT_LT(files, kLinks);
     EXPECT_EQ(Dlg()->GetRun().m_pProgress, nullptr);

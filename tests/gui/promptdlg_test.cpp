@@ -264,7 +264,10 @@ TEST_F(MainWindowTest, EscapeStopsARunAfterTheCurrentFileAndTheSummaryIsWritten)
         << wxString(probe.m_strLabel);
     const std::vector<std::wstring> lines = Lines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), L"Found 3000 files in 1 directories");
+    // The summary says that the run was stopped, and after how many files.
+    EXPECT_TRUE(std::regex_match(lines.back(), std::wregex(L"Found 3000 files in 1 directories - The run was stopped: "
+                                                           L"\\d+ of 3000 files processed")))
+        << wxString(lines.back());
     EXPECT_LT(CountStarting(lines, LoadMessage(2100)), kFiles);
     EXPECT_EQ(Dlg()->GetResultsLabel()->GetLabel(), L"Search Res&ults:");
     EXPECT_TRUE(IsOpen());
@@ -279,7 +282,8 @@ TEST_F(MainWindowTest, ClosingDuringARunOnlyStopsItAndSavesNothing)
     guitest::PostCommandEvent(Dlg(), cmd::kCheck);
     ASSERT_TRUE(RunLoopUntil([&] { return probe.m_bDone && IsOpen() && Dlg()->GetRun().IsIdle(); }, 60000));
     EXPECT_TRUE(IsOpen());
-    EXPECT_EQ(Lines().back(), L"Found 3000 files in 1 directories");
+    EXPECT_EQ(Lines().back().rfind(L"Found 3000 files in 1 directories - The run was stopped: ", 0), 0u)
+        << wxString(Lines().back());
     EXPECT_EQ(m_profile.GetString(L"Settings", L"Path"), L"");  // nothing saved
 
     // The second close, with no run going on, saves and closes.
@@ -313,13 +317,16 @@ TEST_F(MainWindowTest, OnlyViewAndHelpCommandsStayEnabledDuringARun)
                                cmd::kHelpSearch};
     const unsigned idleOnly[] = {cmd::kCheck, cmd::kFindReplace, cmd::kExit, cmd::kEmptyRecent, cmd::kAdd,
                                  cmd::kOptions, cmd::kAbout};
-    for (unsigned c : always)
+    for (unsigned c : always) {
         EXPECT_TRUE(Dlg()->IsCommandEnabled(c)) << c;
-    for (unsigned c : idleOnly)
+    }
+    for (unsigned c : idleOnly) {
         EXPECT_TRUE(Dlg()->IsCommandEnabled(c)) << c;
+    }
     // The commands on the selected results need a selection.
-    for (unsigned c : {cmd::kEdit, cmd::kDelete, cmd::kResolve})
+    for (unsigned c : {cmd::kEdit, cmd::kDelete, cmd::kResolve}) {
         EXPECT_FALSE(Dlg()->IsCommandEnabled(c)) << c;
+    }
     EXPECT_FALSE(Dlg()->IsCommandEnabled(cmd::kCopy)) << "an empty list has nothing to copy";
 
     std::vector<unsigned> enabledDuringRun;
@@ -439,13 +446,15 @@ TEST_F(MainWindowTest, HidingTheToolbarMovesTheControlsUpByItsHeight)
     Settle();
     EXPECT_FALSE(Dlg()->IsToolBarShown());
     EXPECT_FALSE(Dlg()->GetToolBarCtrl()->IsShown());
-    for (std::size_t i = 0; i < before.size(); ++i)
+    for (std::size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(controls[i]->GetScreenPosition().y, before[i] - toolbarHeight) << i;
+    }
 
     SendCommand(Dlg(), cmd::kViewToolbar);
     Settle();
-    for (std::size_t i = 0; i < before.size(); ++i)
+    for (std::size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(controls[i]->GetScreenPosition().y, before[i]) << i;
+    }
 }
 
 struct DropCase {

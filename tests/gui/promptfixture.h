@@ -13,6 +13,7 @@
 #include <wx/weakref.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -116,6 +117,19 @@ inline wxImage ScreenShotOf(wxWindow* window, const char* name = nullptr)
     }
 #endif
     return image;
+}
+
+// For a look by eye: the picture of `window` as $QV_SHOTS/<name>-<$QV_SHOT_TAG>.png
+// (the tag names the theme the run was given); nothing without QV_SHOTS.
+inline void ShootForReview(wxWindow* window, const std::string& name)
+{
+    const char* dir = std::getenv("QV_SHOTS");
+    if (!dir || !*dir)
+        return;
+    const char* tag = std::getenv("QV_SHOT_TAG");
+    const wxImage image = ScreenShotOf(window);
+    if (image.IsOk())
+        image.SaveFile(wxString(dir) + "/" + name + "-" + (tag ? tag : "light") + ".png", wxBITMAP_TYPE_PNG);
 }
 
 // Runs `open` (which shows a modal dialog of type T and returns when it closes); once

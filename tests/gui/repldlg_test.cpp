@@ -90,8 +90,9 @@ TEST_F(ReplDlgTest, ShowsTheFileAndThePromptWithTheFocusOnReplace)
         {1025, "&Replace This"}, {1026, "Repl. Re&st In File"}, {1031, "Repl. Rest In &Dir"},
         {1030, "Repl. &All Remaining"}, {1027, "S&kip This"}, {1028, "Skip Rest of &File"},
         {1029, "Skip Res&t in Dir."}, {wxID_CANCEL, "&Cancel Remaining"}};
-    for (const auto& [id, label] : labels)
+    for (const auto& [id, label] : labels) {
         EXPECT_EQ(dlg.FindWindow(id)->GetLabel(), label) << id;
+    }
     EXPECT_EQ(dlg.GetDefaultItem(), dlg.m_btnReplace);
     // Found text red and the path blue, whatever the main window's options say.
     dlg.m_list->SetTopIndex(0);
@@ -297,8 +298,9 @@ TEST_F(ReplaceRunTest, EachAnswerChangesWhatItSays)
             else if (c.changed == FirstFieldOfFirstFile && isFirst)
                 expected = L"C:\\OLD\\app.exe|D:\\NEW";  // the working folder is asked first
             EXPECT_EQ(Fields(rel), expected) << rel;
-            if (expected == oldFields)
+            if (expected == oldFields) {
                 EXPECT_TRUE(Unchanged(rel)) << rel << " was written";
+            }
         }
         EXPECT_EQ(static_cast<int>(answerer.m_files.size()), expectedQuestions);
         // The run ended with its summary; nothing was said in a box.
@@ -320,8 +322,9 @@ TEST_F(ReplaceRunTest, CommandLineReplaceAllRetargetsEveryLinkAndQuits)
         const CLinkDetails d = link.Details();
         EXPECT_EQ(d.localPath, L"D:\\NEW\\app.exe") << rel;
         EXPECT_EQ(d.idListPath, L"D:\\NEW\\app.exe") << rel;
-        if (!d.envTarget.empty())
+        if (!d.envTarget.empty()) {
             EXPECT_EQ(d.envTarget, L"D:\\NEW\\app.exe") << rel;
+        }
     }
 }
 
@@ -331,8 +334,9 @@ TEST_F(ReplaceRunTest, CommandLineCancelRemainingLeavesEveryFileAsItWas)
     RunReplace(true);
     ASSERT_TRUE(RunLoopUntil([this] { return !IsOpen(); }, 20000));
     EXPECT_EQ(answerer.m_files.size(), 1u);
-    for (const char* rel : {"A/a1.lnk", "A/a2.lnk", "B/b1.lnk"})
+    for (const char* rel : {"A/a1.lnk", "A/a2.lnk", "B/b1.lnk"}) {
         EXPECT_TRUE(Unchanged(rel)) << rel;
+    }
 }
 
 } // namespace

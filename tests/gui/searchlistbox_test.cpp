@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/commandids.h"
+#include "controls/readablecolour.h"
 #include "results/linelayout.h"
 #include "results/markup.h"
 #include "results/searchlistbox.h"
@@ -171,31 +172,36 @@ protected:
 
 // ---------------------------------------------------------------- drawing
 
-TEST_F(SearchListBoxTest, DrawsPathsInFileColourFoundTextInFoundColourAndKeepsThemOnSelectedLines)
+TEST_F(SearchListBoxTest, DrawsPathsInFileColourFoundTextInFoundColourAndSelectedLinesInTheSelectionsOwn)
 {
     SetupTree();
     AddLines({kFileLine, kHitLine, kTwoHits, kSummary, kFileLine});
     m_list->SetSel(0, true);  // a selected file line
-    m_list->SetSel(1, true);  // a selected hit line
     const int h = m_list->GetItemHeight();
     const int margin = m_list->GetMargin();
     const int width = m_list->GetClientSize().x;
     wxImage image = Render(*m_list);
     SaveShot(image, "results_colours.png");
 
-    const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
-    auto isHighlight = [&](unsigned char r, unsigned char g, unsigned char b) {
-        return r == highlight.Red() && g == highlight.Green() && b == highlight.Blue();
+    // The highlight, made dark (or light) enough for the selection's own text colour.
+    const wxColour highlightText = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
+    const CRgb highlight = BackgroundFor(ToRgb(highlightText), ToRgb(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
+    auto isHighlight = [&](unsigned char r, unsigned char g, unsigned char b) { return CRgb{r, g, b} == highlight; };
+    auto isHighlightText = [&](unsigned char r, unsigned char g, unsigned char b) {
+        return r == highlightText.Red() && g == highlightText.Green() && b == highlightText.Blue();
     };
     const int labelEnd = margin + TextWidth(L"Processing file : ");
-    for (int row : {0, 4}) {
-        SCOPED_TRACE(row);
-        CSpan blue = FindPixels(image, row * h, (row + 1) * h, 0, width, IsBlue);
+    {
+        CSpan blue = FindPixels(image, 4 * h, 5 * h, 0, width, IsBlue);
         ASSERT_GT(blue.count, 20) << "the path is drawn in the file colour";
         EXPECT_GE(blue.first, labelEnd - 1) << "the label is not";
         EXPECT_LE(blue.first, labelEnd + 3) << "the path follows the label directly";
-        EXPECT_EQ(FindPixels(image, row * h, (row + 1) * h, 0, width, IsRed).count, 0);
+        EXPECT_EQ(FindPixels(image, 4 * h, 5 * h, 0, width, IsRed).count, 0);
     }
+    // On the selected line the path takes the selection's text colour: blue on the
+    // highlight could not be read.
+    EXPECT_EQ(FindPixels(image, 0, h, 0, width, IsBlue).count, 0);
+    EXPECT_GT(FindPixels(image, 0, h, labelEnd + 3, width, isHighlightText).count, 20);
     EXPECT_GT(FindPixels(image, 0, h, 0, width, isHighlight).count, 100) << "row 0 shows as selected";
     EXPECT_EQ(FindPixels(image, 4 * h, 5 * h, 0, width, isHighlight).count, 0);
 
@@ -609,15 +615,16 @@ TEST_F(SearchListBoxTest, SimulatedClicksAndKeysOnTheShownWindow)
         const wxPoint origin = m_list->ClientToScreen(wxPoint(0, 0));
         const int h = m_list->GetItemHeight();
         const wxRect area(origin, m_list->GetClientSize());
-        // All three rows are selected: file paths stay blue on the highlight.
+        // All three rows are selected: file paths take the selection's text colour.
         CSpan blue = FindPixels(screen, area.y, area.y + 3 * h, area.x, area.GetRight(), IsBlue);
-        EXPECT_GT(blue.count, 20);
+        EXPECT_EQ(blue.count, 0);
         // The caret's line (row 1) carries the dotted focus rectangle in the highlight
         // text colour, along its top edge from the margin to the right.
         const int dotsRow = area.y + h + 1;
         CSpan dots = FindPixels(screen, dotsRow, dotsRow + 1, area.x + margin + 200, area.GetRight(), IsWhite);
-        if (hasFocus)
+        if (hasFocus) {
             EXPECT_GT(dots.count, (area.width - margin - 200) / 2 - 4);
+        }
     }
 }
 

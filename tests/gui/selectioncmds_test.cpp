@@ -156,8 +156,9 @@ TEST_F(SelectionCommandsTest, NothingSelectedAsksForASelection)
     Open();
     Check("links");
     Dlg()->GetResultsList()->GetModel().ClearSelection();
-    for (unsigned command : {cmd::kResolve, cmd::kDelete, cmd::kEdit})
+    for (unsigned command : {cmd::kResolve, cmd::kDelete, cmd::kEdit}) {
         EXPECT_FALSE(Dlg()->IsCommandEnabled(command)) << command;
+    }
     EXPECT_TRUE(Dlg()->IsCommandEnabled(cmd::kAdd));
     SendCommand(Dlg(), cmd::kDelete);
     SendCommand(Dlg(), cmd::kResolve);
@@ -190,11 +191,22 @@ TEST_F(SelectionCommandsTest, ResolveFixesMovedTargetsAndSkipsInternetShortcuts)
     SendCommand(Dlg(), cmd::kResolve);
     EXPECT_TRUE(m_messages.empty());
 
-    // The moved target is found; the damaged file gets message 2214; the list stays.
-    Select({moved, site, Row(FileLine("links/bad.lnk"))});
+    // The moved target is found; the damaged file gets message 2214; the list shows
+    // each outcome in place of the file's check lines.
+    const int bad = Row(FileLine("links/bad.lnk"));
+    Select({moved, site, bad});
     SendCommand(Dlg(), cmd::kResolve);
     EXPECT_EQ(m_messages, (std::vector<std::wstring>{L"Could not resolve shortcut."}));
-    EXPECT_EQ(Lines(), before);
+    const std::vector<std::wstring> after = Lines();
+    const int movedNow = Row(FileLine("links/moved.lnk"));
+    const int badNow = Row(FileLine("links/bad.lnk"));
+    ASSERT_GE(movedNow, 0);
+    ASSERT_GE(badNow, 0);
+    ASSERT_LT(static_cast<std::size_t>(badNow + 1), after.size());
+    EXPECT_EQ(after[movedNow + 1].rfind(L"Changed target: ", 0), 0u) << WideToUtf8(after[movedNow + 1]);
+    EXPECT_NE(after[movedNow + 1].find(L"tree\\new\\app.exe"), std::wstring::npos) << WideToUtf8(after[movedNow + 1]);
+    EXPECT_EQ(after[badNow + 1], L"Could not resolve shortcut.");
+    EXPECT_EQ(after.back(), before.back());  // the summary stays
     bool found = false;
     for (const std::string& line : Lnkinfo(m_tmp.HostPath("links/moved.lnk")))
         found |= line.find("Local path") != std::string::npos && line.find("tree\\new\\app.exe") != std::string::npos;
@@ -253,12 +265,14 @@ TEST_F(SelectionCommandsTest, DroppedShortcutOpensAndTheContextMenuFollowsTheSel
     ASSERT_TRUE(menu);
     list->GetModel().ClearSelection();
     list->UpdateMenuItems(*menu);
-    for (int id : {CQVListBox::ID_RESOLVE, CQVListBox::ID_DELETE, CQVListBox::ID_EDIT})
+    for (int id : {CQVListBox::ID_RESOLVE, CQVListBox::ID_DELETE, CQVListBox::ID_EDIT}) {
         EXPECT_FALSE(menu->IsEnabled(id)) << id;
+    }
     Select({1});
     list->UpdateMenuItems(*menu);
-    for (int id : {CQVListBox::ID_RESOLVE, CQVListBox::ID_DELETE, CQVListBox::ID_EDIT})
+    for (int id : {CQVListBox::ID_RESOLVE, CQVListBox::ID_DELETE, CQVListBox::ID_EDIT}) {
         EXPECT_TRUE(menu->IsEnabled(id)) << id;
+    }
 
     // A text file and a shortcut dropped together: the shortcut opens.
     std::vector<std::wstring> opened;

@@ -104,8 +104,9 @@ TEST_F(MainWindowSettingsTest, FirstStartIsCentredAndShowsTheDefaultPath)
     EXPECT_NEAR(rect.x + rect.width / 2, screen.x + screen.width / 2, 2);
     EXPECT_NEAR(rect.y + rect.height / 2, screen.y + screen.height / 2, 2);
     // The first close stores the path and up to five recent paths.
-    for (const wchar_t* p : {L"C:\\1\\", L"C:\\2\\", L"C:\\3\\", L"C:\\4\\", L"C:\\5\\", L"C:\\6\\"})
+    for (const wchar_t* p : {L"C:\\1\\", L"C:\\2\\", L"C:\\3\\", L"C:\\4\\", L"C:\\5\\", L"C:\\6\\"}) {
         ASSERT_TRUE(Accept(p));
+    }
     ASSERT_TRUE(CloseAndWait());
     EXPECT_EQ(m_profile.GetString(L"Settings", L"Path5"), L"C:\\2\\");
     EXPECT_EQ(m_profile.GetString(L"Settings", L"Path6"), L"");

@@ -22,12 +22,27 @@ for f in bin/quorvel bin/quorvel-cli share/quorvel/help/quorvel.hhp \
          share/icons/hicolor/16x16/apps/quorvel.png share/icons/hicolor/48x48/apps/quorvel.png \
          share/icons/hicolor/scalable/apps/quorvel.svg share/applications/quorvel.desktop \
          share/mime/packages/quorvel.xml share/man/man1/quorvel.1.gz share/man/man1/quorvel-cli.1.gz \
-         share/bash-completion/completions/quorvel-cli; do
+         share/bash-completion/completions/quorvel-cli share/doc/quorvel/quorvel-report.schema.json; do
   [ -e "$usr/$f" ] && pass "$f installed" || fail "$f missing"
 done
 
 # The console runner runs from there.
 "$usr/bin/quorvel-cli" --help >/dev/null 2>&1 && pass "quorvel-cli --help" || fail "quorvel-cli --help"
+"$usr/bin/quorvel-cli" --version | grep -q "^quorvel-cli (Quorvel) [0-9]" && pass "quorvel-cli --version" ||
+  fail "quorvel-cli --version"
+
+# The bash completion offers the runner's options and the values of --format.
+complete_words() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _quorvel_cli; echo "${COMPREPLY[*]}"' \
+    _ "$usr/share/bash-completion/completions/quorvel-cli" "$@" 2>/dev/null
+}
+[ "$(complete_words quorvel-cli --f)" = "--force --format=jsonl --format=text" ] && pass "completion of --f" ||
+  fail "completion of --f: $(complete_words quorvel-cli --f)"
+for words in "--format j" "--format = j"; do
+  # shellcheck disable=SC2086  # the words are split on purpose
+  [ "$(complete_words quorvel-cli $words)" = "jsonl" ] && pass "completion of $words" ||
+    fail "completion of $words: $(complete_words quorvel-cli $words)"
+done
 
 # The window program runs from there and finds its catalog in share/locale: a German
 # report proves it.  A Check over one broken link, closing when done.

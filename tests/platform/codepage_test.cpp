@@ -70,15 +70,17 @@ TEST_F(CodePageTest, Utf8TextHasNoLoneSurrogates)
         {{hi, lo}, "\xF0\x9F\x98\x80"},
         {std::wstring(1, static_cast<wchar_t>(0x1F600)), "\xF0\x9F\x98\x80"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.utf8, WideToUtf8Text(c.wide));
+    }
     // The file-name form keeps the surrogate, so the two must differ there.
     EXPECT_EQ("\xED\xA0\xBD", WideToUtf8(std::wstring(1, hi)));
 
     // A report written in the UTF-8 code page is the same text.
     SetAnsiCodePage(65001);
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.utf8, WideToAnsi(c.wide));
+    }
 }
 
 } // namespace

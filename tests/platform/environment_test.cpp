@@ -54,9 +54,14 @@ TEST_F(EnvironmentTest, ExpandsReferencesAsTheProgramExpects)
         {L"%systemroot%", windows, true},
         {L"C:\\plain", L"C:\\plain", false},
         {L"C:\\100%\\x", L"C:\\100%\\x", false},                // one sign: nothing to expand
-        {L"C:\\100%\\%QVA%", L"C:\\100%\\%QVA%", false},        // pairs the wrong signs, then one is left
-        {L"%QV_NOT_DEFINED_ANYWHERE%\\y", L"\\y", true},        // undefined: empty
-        {L"a%%b", L"ab", true},
+        // As Windows pairs the signs: "%\\%" names no variable and stays, and its
+        // closing sign opens the next reference.
+        {L"C:\\100%\\%QVA%", L"C:\\100%\\C:\\X", true},
+        {L"%QV_NOT_DEFINED_ANYWHERE%\\y", L"%QV_NOT_DEFINED_ANYWHERE%\\y", false},  // not set: stays
+        {L"Z:\\real\\50%off%x\\app.exe", L"Z:\\real\\50%off%x\\app.exe", false},
+        {L"%QVA%\\50%", L"C:\\X\\50%", true},                   // a sign without a partner stays
+        {L"%off%%QVA%", L"%off%C:\\X", true},
+        {L"a%%b", L"a%%b", false},
         {L"%QVNEST%", L"C:\\X\\b", true},                       // a value's references expand too
         {L"%QVSELF%", L"%QVSELF%", false},                      // refers to itself: left alone, ends
         {L"%QVGROW%\\x", L"%QVGROW%\\x", false},                // grows without end: left alone
@@ -148,6 +153,48 @@ TEST_F(EnvironmentTest, StandardVariablesFollowTheHostWithoutWine)
     if (!std::getenv("COMPUTERNAME")) {
         ASSERT_TRUE(GetEnvironmentVar(L"ComputerName", computer));
         EXPECT_FALSE(computer.empty());
+    }
+}
+
+// A process whose login name has no folder in the prefix (root looking at ann's
+// prefix) sees the prefix's own user: the one its registry names, else its only one.
+TEST_F(EnvironmentTest, StandardVariablesNameThePrefixsOwnUser)
+{
+    CScopedEnv user("USER", "root");
+    CScopedEnv logname("LOGNAME", "root");
+    tmp.MakeDir("drive_c/windows/system32");
+    tmp.MakeDir("drive_c/users/Public");
+    tmp.MakeDir("drive_c/users/ann/AppData/Roaming");
+    tmp.WriteFile("user.reg", "WINE REGISTRY Version 2\n");
+    CPathNamespace::Get().MapDrive(L'C', tmp.HostPath("drive_c"));
+    for (const char* name : {"USERPROFILE", "HOMEPATH", "USERNAME", "APPDATA"})
+        if (std::getenv(name))
+            GTEST_SKIP() << name << " is set here: the process environment wins";
+    struct Case {
+        const char* what;
+        const char* registry;  // user.reg after its first line
+        const char* other;     // a second user folder ("" none)
+        const wchar_t* user;
+    } cases[] = {
+        {"the only user", "", "", L"ann"},
+        {"the registry's user among two",
+         "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders] 1\n"
+         "\"Desktop\"=\"C:\\\\users\\\\bob\\\\Desktop\"\n",
+         "drive_c/users/bob", L"bob"},
+    };
+    for (const Case& c : cases) {
+        if (*c.other)
+            tmp.MakeDir(c.other);
+        tmp.WriteFile("user.reg", std::string("WINE REGISTRY Version 2\n\n") + c.registry);
+        ClearEnvironmentOverrides();
+        std::wstring v;
+        ASSERT_TRUE(GetEnvironmentVar(L"USERPROFILE", v)) << c.what;
+        EXPECT_EQ(v, std::wstring(L"C:\\users\\") + c.user) << c.what;
+        ASSERT_TRUE(GetEnvironmentVar(L"USERNAME", v)) << c.what;
+        EXPECT_EQ(v, c.user) << c.what;
+        std::wstring text = L"%HOMEDRIVE%%HOMEPATH%";
+        ExpandEnvironmentRefs(text);
+        EXPECT_EQ(text, std::wstring(L"C:\\users\\") + c.user) << c.what;
     }
 }
 

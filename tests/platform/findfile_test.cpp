@@ -111,8 +111,9 @@ TEST_F(FindFileTest, WildcardsMatchAsTheSystemMatchesThem)
         {L"*x*", {L"noext", L"b.LNK.txt", L"x.y.lnk", L"ro.txt"}},
         {L"*.zip", {}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.expected, Names(std::wstring(L"T:\\d\\") + c.pattern)) << testing::PrintToString(std::wstring(c.pattern));
+    }
 }
 
 TEST_F(FindFileTest, NamedEntriesAndPatternsThatFindNothing)

@@ -45,8 +45,9 @@ TEST(HostNames, EveryNameRoundTripsAndNoTwoShareAWideForm)
         // Invalid bytes never turn into separators or dots of their own.
         EXPECT_EQ(wide.find_first_of(L"/\\"), std::wstring::npos) << c.what;
         EXPECT_EQ(wide.find(L".."), std::wstring::npos) << c.what;
-        for (const std::wstring& other : seen)
+        for (const std::wstring& other : seen) {
             EXPECT_NE(wide, other) << c.what;
+        }
         seen.push_back(wide);
     }
     // Well-formed text decodes as before.

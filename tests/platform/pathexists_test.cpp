@@ -89,8 +89,9 @@ TEST(PathExistsTest, AnswersFollowChangesOnceFoldersAreWatched)
     // Within a run the listings are trusted for a few milliseconds; a change is seen
     // after that.
     ns.SetTrustWindow(std::chrono::milliseconds(5));
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(PathExists(added, false));
+    }
     ASSERT_EQ(0, std::remove(tmp.HostPath("apps/new.exe").c_str()));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(PathExists(added, false));

@@ -135,8 +135,9 @@ TEST(ShellLinkRoundTrip, OneFieldChangesTheRestStaysByteIdentical)
                 if (b.signature != c.blockTouched)
                     keptNow.push_back(b);
             ASSERT_EQ(keptOld.size(), keptNow.size());
-            for (std::size_t i = 0; i < keptOld.size(); ++i)
+            for (std::size_t i = 0; i < keptOld.size(); ++i) {
                 EXPECT_EQ(keptOld[i].raw, keptNow[i].raw) << std::hex << keptOld[i].signature;
+            }
         }
     }
 }
@@ -285,10 +286,12 @@ TEST_F(ShellLinkTarget, NewTargetRewritesEveryStructureThatNamesIt)
                 b.signature != linkblock::Environment && b.signature != linkblock::Darwin)
                 kept.push_back(b);
         ASSERT_EQ(kept.size(), now.blocks.size());
-        for (std::size_t i = 0; i < kept.size(); ++i)
+        for (std::size_t i = 0; i < kept.size(); ++i) {
             EXPECT_EQ(kept[i].raw, now.blocks[i].raw) << std::hex << kept[i].signature;
-        for (int s : {LS_NAME, LS_WORKING_DIR, LS_ARGUMENTS, LS_ICON_LOCATION})
+        }
+        for (int s : {LS_NAME, LS_WORKING_DIR, LS_ARGUMENTS, LS_ICON_LOCATION}) {
             EXPECT_EQ(old.strings[s].raw, now.strings[s].raw);
+        }
         const std::uint32_t keptFlags = linkflags::RunAsUser | linkflags::HasExpIcon | linkflags::IsUnicode | 0x02000000u;
         EXPECT_EQ(old.header.linkFlags & keptFlags, now.header.linkFlags & keptFlags);
         EXPECT_EQ(old.header.showCommand, now.header.showCommand);
@@ -445,8 +448,9 @@ TEST(ShellLinkPaths, RelativePathFromTheLinkFolder)
         {L"\\\\srv\\share\\links", L"\\\\SRV\\Share\\apps\\a.exe", L"..\\apps\\a.exe"},
         {L"\\\\srv\\share\\links", L"\\\\srv\\other\\a.exe", L""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.expected, RelativeLinkPath(c.from, c.target)) << AsPrinted(c.from) << " " << AsPrinted(c.target);
+    }
 }
 
 }  // namespace

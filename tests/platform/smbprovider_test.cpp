@@ -245,7 +245,7 @@ TEST_F(SmbProvider, UserShareTakesThePasswordAndRefusesAWrongOneOncePerServer)
     const auto notices = NetFiles()->TakeNotices();
     EXPECT_EQ(FolderListingStatus(Path("user", "lnk")), HR_LOGON_FAILURE);
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0], L"\\\\127.0.0.1: The user name or password is incorrect.");
+    EXPECT_EQ(notices[0].Line(), L"\\\\127.0.0.1: The user name or password is incorrect.");
     EXPECT_FALSE(fs::exists(Server().ShareDir("user") + "/lnk/new.lnk"));
 
     // No credentials at all: the share is simply not open to a guest.
@@ -303,7 +303,7 @@ TEST(SmbUnreachable, ServerThatNeverAnswersIsTriedOncePerRun)
         std::vector<std::uint8_t> data;
         EXPECT_EQ(ReadWholeFile(share + L"\\x" + std::to_wstring(i) + L".lnk", data), HR_BAD_NETPATH);
     }
-    EXPECT_EQ(NetFiles()->TakeNotices(), std::vector<std::wstring>{L"\\\\127.0.0.1: The network path was not found."});
+    EXPECT_EQ(NetFiles()->TakeNotices(), (std::vector<CNetNotice>{{L"\\\\127.0.0.1", HR_BAD_NETPATH}}));
     // A folder there the walk reports itself: no line of the server's own on top.
     EXPECT_FALSE(PathExists(share + L"\\again.exe", false));
     EXPECT_EQ(FolderListingStatus(share), HR_BAD_NETPATH);

@@ -65,8 +65,9 @@ TEST(RegistryFileTest, ReadsStringValuesInEverySpelling)
         SCOPED_TRACE(testing::Message() << "value " << std::string(c.name, c.name + wcslen(c.name)));
         std::wstring value;
         EXPECT_EQ(FindRegistryString(kUserReg, c.key, c.name, value), c.found);
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(value, c.value);
+        }
     }
 }
 

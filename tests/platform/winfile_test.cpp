@@ -264,7 +264,7 @@ TEST_F(WinFileTest, ALoadsLockStandsForTheSavesLock)
     ASSERT_EQ(S_OK, WriteFileAtomic(L"T:\\Links\\A.lnk", Bytes("mine"), &held));
     EXPECT_EQ(Bytes("mine"), tmp.ReadFile("Links/A.lnk"));
     // The lock is of a file that is no longer there: the save is refused.
-    EXPECT_EQ(HR_SHARING_VIOLATION, WriteFileAtomic(L"T:\\Links\\A.lnk", Bytes("late"), &held));
+    EXPECT_EQ(HR_FILE_REPLACED, WriteFileAtomic(L"T:\\Links\\A.lnk", Bytes("late"), &held));
     held.Close();
     // A POSIX record lock (as Samba takes), of any process, is honoured as well.
     const int fd = open(tmp.HostPath("Links/A.lnk").c_str(), O_RDWR);

@@ -36,8 +36,9 @@ TEST(WxProfileTest, ValuesRoundTripThroughTheFile)
     const std::vector<std::uint8_t> bytes = {0x00, 0x01, 0x7F, 0x80, 0xFF, 0x0D, 0x0A};
     {
         CWxConfigProfile p(file);
-        for (auto& [name, value] : strings)
+        for (auto& [name, value] : strings) {
             EXPECT_TRUE(p.WriteString(L"Settings", name, value));
+        }
         EXPECT_TRUE(p.WriteInt(L"Flags", L"Search fields", 15));
         EXPECT_TRUE(p.WriteInt(L"Flags", L"Negative", -7));
         EXPECT_TRUE(p.WriteInt(L"Flags", L"Smallest", INT_MIN));
@@ -46,8 +47,9 @@ TEST(WxProfileTest, ValuesRoundTripThroughTheFile)
         EXPECT_TRUE(p.Flush());
     }
     CWxConfigProfile p(file);
-    for (auto& [name, value] : strings)
+    for (auto& [name, value] : strings) {
         EXPECT_EQ(value, p.GetString(L"Settings", name, L"default")) << testing::PrintToString(name);
+    }
     EXPECT_EQ(15, p.GetInt(L"Flags", L"Search fields", 0));
     EXPECT_EQ(-7, p.GetInt(L"Flags", L"Negative", 0));
     EXPECT_EQ(INT_MIN, p.GetInt(L"Flags", L"Smallest", 0));

@@ -74,7 +74,7 @@ HRESULT CShellLink::Load(const std::wstring& path, std::uint32_t mode)
             ReleaseLock();
     }
     if (hr == HR_INVALID_DATA)
-        hr = E_FAIL;  // far too large to be a link
+        hr = HR_FILE_TOO_LARGE;  // the read stops at the most a link can be
     if (FAILED(hr)) {
         m_file->Reset();
         return hr;

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <unordered_map>
 
 #include "platform/smb/smbsession.h"
 #include "platform/writejournal.h"
@@ -117,30 +116,17 @@ public:
     HRESULT Read(const std::wstring& unc, std::vector<std::uint8_t>& data, std::size_t maxBytes) override;
     HRESULT Write(const std::wstring& unc, const std::vector<std::uint8_t>& data,
                   const std::vector<std::uint8_t>* expected) override;
+    HRESULT MayWrite(const std::wstring& unc) override;
     HRESULT Remove(const std::wstring& unc) override;
     void NewRun() override
     {
         auto lock = CSmbSession::Get().Lock();
         CSmbSession::Get().NewRun();
-        Forget();
     }
-    std::vector<std::wstring> TakeNotices() override { return CSmbSession::Get().TakeNotices(); }
+    std::vector<CNetNotice> TakeNotices() override { return CSmbSession::Get().TakeNotices(); }
 
 private:
-    // The folder listed last, which answers Stat for its entries without a request of
-    // their own: a run lists a folder, then looks at each of its files in turn.  Gone
-    // with the next listing, any change this process makes and the next run.
-    struct CListedEntry {
-        CFindData data;
-        std::uint64_t id = 0;
-    };
-    std::wstring m_listedDir;  // FolderKey of the folder
-    std::unordered_map<std::wstring, CListedEntry> m_listed;  // upper-case name -> its entry
-    void Forget()
-    {
-        m_listedDir.clear();
-        m_listed.clear();
-    }
+    static void Forget() { CSmbSession::Get().Listing().Forget(); }
     static std::wstring FolderKey(const CSmbPath& path, std::size_t comps)
     {
         std::wstring key = path.ShareKey();
@@ -215,7 +201,8 @@ HRESULT CSmbFiles::List(const std::wstring& unc, std::vector<CFindData>& out)
             return HR_BAD_NETPATH;
         }
     } else {
-        Forget();
+        CSmbListing& listing = CSmbSession::Get().Listing();
+        listing.Forget();
         struct stat st;
         while (const libsmb_file_info* e = smbc_getFunctionReaddirPlus2(ctx)(ctx, dir, &st)) {
             const std::string name = e->name ? e->name : "";
@@ -230,10 +217,10 @@ HRESULT CSmbFiles::List(const std::wstring& unc, std::vector<CFindData>& out)
             entry.lastWrite = FileTime(e->mtime_ts);
             entry.lastAccess = FileTime(e->atime_ts);
             entry.creation = e->btime_ts.tv_sec != 0 ? FileTime(e->btime_ts) : FileTime(e->ctime_ts);
-            m_listed[UpperCase(entry.name)] = CListedEntry{entry, static_cast<std::uint64_t>(st.st_ino)};
+            listing.entries[UpperCase(entry.name)] = CSmbListing::CEntry{entry, static_cast<std::uint64_t>(st.st_ino)};
             out.push_back(std::move(entry));
         }
-        m_listedDir = FolderKey(call.path, call.path.comps.size());
+        listing.folder = FolderKey(call.path, call.path.comps.size());
     }
     smbc_getFunctionClosedir(ctx)(ctx, dir);
     return S_OK;
@@ -253,9 +240,10 @@ HRESULT CSmbFiles::Stat(const std::wstring& unc, CFindData& out, std::uint64_t* 
         out.attributes = FILE_ATTRIBUTE_DIRECTORY_;
         return S_OK;
     }
-    if (!m_listedDir.empty() && m_listedDir == FolderKey(call.path, call.path.comps.size() - 1)) {
-        auto it = m_listed.find(UpperCase(call.path.comps.back()));
-        if (it == m_listed.end())
+    const CSmbListing& listing = CSmbSession::Get().Listing();
+    if (!listing.folder.empty() && listing.folder == FolderKey(call.path, call.path.comps.size() - 1)) {
+        auto it = listing.entries.find(UpperCase(call.path.comps.back()));
+        if (it == listing.entries.end())
             return HR_FILE_NOT_FOUND;
         out = it->second.data;
         if (id)
@@ -355,6 +343,22 @@ HRESULT CSmbFiles::Write(const std::wstring& unc, const std::vector<std::uint8_t
         return Fail(call, errno);
     if (journal)
         journal->Done(unc, journalName);
+    return S_OK;
+}
+
+HRESULT CSmbFiles::MayWrite(const std::wstring& unc)
+{
+    CCall call;
+    HRESULT hr = Begin(unc, call, true);
+    if (FAILED(hr))
+        return hr;
+    if (call.path.comps.empty())
+        return E_ACCESSDENIED;
+    SMBCCTX* ctx = call.ctx;
+    // Shared with everyone, so a dry run never stands in another client's way.
+    CSmbHandle file(ctx, OpenShared(ctx, call.path.Url(), O_RDWR, SMBC_SHAREMODE_DENY_NONE));
+    if (!file.get())
+        return errno == EISDIR ? E_ACCESSDENIED : Fail(call, errno);
     return S_OK;
 }
 

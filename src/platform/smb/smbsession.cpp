@@ -206,6 +206,7 @@ void CSmbSession::Reset()
     m_shares.clear();
     m_noticed.clear();
     m_notices.clear();
+    m_listing.Forget();
 }
 
 void CSmbSession::NewRun()
@@ -215,12 +216,13 @@ void CSmbSession::NewRun()
     m_shares.clear();
     m_noticed.clear();
     m_notices.clear();
+    m_listing.Forget();
 }
 
-std::vector<std::wstring> CSmbSession::TakeNotices()
+std::vector<CNetNotice> CSmbSession::TakeNotices()
 {
     auto lock = Lock();
-    std::vector<std::wstring> out;
+    std::vector<CNetNotice> out;
     out.swap(m_notices);
     return out;
 }
@@ -230,15 +232,15 @@ void CSmbSession::Notice(const CSmbPath& path, HRESULT status)
     if (m_noticed[path.ServerKey()])
         return;
     m_noticed[path.ServerKey()] = true;
-    m_notices.push_back(L"\\\\" + path.server + L": " + SystemMessageLine(status));
+    m_notices.push_back(CNetNotice{L"\\\\" + path.server, status});
 }
 
 void CSmbSession::Noticed(const CSmbPath& path)
 {
     m_noticed[path.ServerKey()] = true;
-    const std::wstring head = L"\\\\" + path.server + L": ";
+    const std::wstring server = L"\\\\" + path.server;
     m_notices.erase(std::remove_if(m_notices.begin(), m_notices.end(),
-                                   [&](const std::wstring& n) { return StartsWithNoCase(n, head); }),
+                                   [&](const CNetNotice& n) { return EqualsNoCase(n.server, server); }),
                     m_notices.end());
 }
 

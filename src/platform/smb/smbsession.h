@@ -16,9 +16,11 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/hresult.h"
+#include "platform/netfiles.h"
 #include "platform/smb/smbsettings.h"
 
 typedef struct _SMBCCTX SMBCCTX;
@@ -53,6 +55,23 @@ public:
     virtual void Store(const std::wstring& server, const CSmbCredentials& creds) = 0;
 };
 
+// The folder listed last, which answers a look at one of its entries without a request
+// of its own: a run lists a folder, then looks at each of its files in turn.  Gone
+// with the next listing, any change this process makes and the next run.
+struct CSmbListing {
+    struct CEntry {
+        CFindData data;
+        std::uint64_t id = 0;
+    };
+    std::wstring folder;                              // "\\SERVER\SHARE\DIR" (upper case)
+    std::unordered_map<std::wstring, CEntry> entries;  // upper-case name -> its entry
+    void Forget()
+    {
+        folder.clear();
+        entries.clear();
+    }
+};
+
 class CSmbSession {
 public:
     static CSmbSession& Get();
@@ -78,7 +97,9 @@ public:
     void Noticed(const CSmbPath& path);
 
     void NewRun();
-    std::vector<std::wstring> TakeNotices();
+    // The last listing.  Only with the lock held.
+    CSmbListing& Listing() { return m_listing; }
+    std::vector<CNetNotice> TakeNotices();
 
     // Credentials offered to every server that has none of its own (the runner's
     // --credentials file); empty: none.
@@ -103,7 +124,8 @@ private:
     std::map<std::wstring, HRESULT> m_servers;  // ServerKey -> status this run
     std::map<std::wstring, HRESULT> m_shares;   // ShareKey -> status this run
     std::map<std::wstring, bool> m_noticed;     // ServerKey -> a notice was given
-    std::vector<std::wstring> m_notices;
+    std::vector<CNetNotice> m_notices;
+    CSmbListing m_listing;
     CSmbCredentials m_default;
     std::map<std::string, CSmbCredentials> m_perServer;  // lower-case server -> given in the window
     std::set<std::string> m_keyringAsked;                // lower-case servers

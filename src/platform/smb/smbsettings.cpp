@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "app/langmodule_text.h"
 #include "platform/profile.h"
 #include "platform/winfile.h"
 
@@ -62,19 +63,19 @@ HRESULT ReadSmbCredentialsFile(const std::string& hostPath, CSmbCredentials& out
     HRESULT hr = S_OK;
     const int fd = OpenRegularFile(hostPath, O_RDONLY, hr, &st);
     if (fd < 0) {
-        error = "cannot read the credentials file " + hostPath;
+        error = TrFormat("cannot read the credentials file %1", hostPath);
         return hr;
     }
     close(fd);
     if (st.st_mode & (S_IRWXG | S_IRWXO)) {
-        error = "the credentials file " + hostPath +
-                " may be read or changed by others: allow its owner alone (chmod 600)";
+        error = TrFormat("the credentials file %1 may be read or changed by others: allow its owner alone (chmod 600)",
+                         hostPath);
         return E_ACCESSDENIED;
     }
     std::vector<std::uint8_t> bytes;
     hr = ReadHostFile(hostPath, bytes, 64 * 1024);
     if (FAILED(hr)) {
-        error = "cannot read the credentials file " + hostPath;
+        error = TrFormat("cannot read the credentials file %1", hostPath);
         return hr;
     }
     std::string text(bytes.begin(), bytes.end());
@@ -104,7 +105,7 @@ HRESULT ReadSmbCredentialsFile(const std::string& hostPath, CSmbCredentials& out
         out.user = out.user.substr(sep + 1);
     }
     if (out.user.empty()) {
-        error = "the credentials file " + hostPath + " names no user (username = NAME)";
+        error = TrFormat("the credentials file %1 names no user (username = NAME)", hostPath);
         return E_INVALIDARG;
     }
     return S_OK;
