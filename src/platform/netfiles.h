@@ -34,7 +34,7 @@ public:
     virtual HRESULT Read(const std::wstring& unc, std::vector<std::uint8_t>& data, std::size_t maxBytes) = 0;
     // Replaces the content of an existing file (or creates one), journalled.
     // `expected` (when given) is what the caller loaded: a file that holds anything
-    // else now is not written (HR_SHARING_VIOLATION).
+    // else now is not written (HR_FILE_REPLACED).
     virtual HRESULT Write(const std::wstring& unc, const std::vector<std::uint8_t>& data,
                           const std::vector<std::uint8_t>* expected) = 0;
     // Whether Write would be let in: the file exists and this user may open it for

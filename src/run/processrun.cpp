@@ -381,20 +381,13 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
             }
         }
 
-        // A server that refused or went away is said once, not once per link on it
-        // (after the last file, whose lines a quiet report may have muted).
-        INetFiles* const net = NetFiles();
-        const std::vector<CNetNotice> notices = net ? net->TakeNotices() : std::vector<CNetNotice>();
-        if (observer) {
-            for (const CNetNotice& notice : notices)
-                observer->FolderUnsearched(notice.server, notice.status, SystemMessageLine(notice.status), false);
+        // A server that refused, could not be reached or went away is said once, as a
+        // place that could not be searched, not once per link on it.
+        if (INetFiles* net = NetFiles())
+            for (const CNetNotice& notice : net->TakeNotices())
+                ReportUnsearchedFolder(output.get(), notice.server, notice.status, false);
+        if (observer)
             observer->RunFinished(list.m_nFiles, list.m_nDirs, m_bStopped);
-        }
-        for (const CNetNotice& notice : notices) {
-            ++m_nUnsearchedFolders;
-            std::wstring line = notice.Line();
-            Report(output.get(), line);
-        }
         std::wstring summary = Summary(list, flags);
         Report(output.get(), summary);
 
@@ -458,21 +451,25 @@ std::wstring CProcessRun::Summary(const CFileList& list, unsigned flags) const
 // under it, so that finding nothing there never reads as "all valid".
 void CProcessRun::ReportUnsearched(const CFileList& list, CClipFile* output)
 {
-    const std::wstring head = LoadMessage(3205) + MARK_FILE;
-    for (const CUnsearchedFolder& folder : list.m_unsearched) {
-        ++(folder.m_bStartPath ? m_nUnsearchedStarts : m_nUnsearchedFolders);
-        std::wstring heading = head + folder.m_strPath;
-        Report(output, heading);
-        std::wstring reason = SystemMessageLine(folder.m_hrReason);
-        if (IRunObserver* observer = m_host.Observer())
-            observer->FolderUnsearched(folder.m_strPath, folder.m_hrReason, reason, folder.m_bStartPath);
-        Report(output, reason);
-    }
+    for (const CUnsearchedFolder& folder : list.m_unsearched)
+        ReportUnsearchedFolder(output, folder.m_strPath, folder.m_hrReason, folder.m_bStartPath);
     for (const std::wstring& note : list.m_notes) {
         ++m_nUnsearchedFolders;
         std::wstring line = MARK_FILE + note;
         Report(output, line);
     }
+}
+
+void CProcessRun::ReportUnsearchedFolder(CClipFile* output, const std::wstring& path, HRESULT reasonCode,
+                                         bool startPath)
+{
+    ++(startPath ? m_nUnsearchedStarts : m_nUnsearchedFolders);
+    std::wstring heading = LoadMessage(3205) + MARK_FILE + path;
+    std::wstring reason = SystemMessageLine(reasonCode);
+    if (IRunObserver* observer = m_host.Observer())
+        observer->FolderUnsearched(path, reasonCode, reason, startPath);
+    Report(output, heading);
+    Report(output, reason);
 }
 
 void CProcessRun::Report(CClipFile* output, std::wstring& line)

@@ -10,6 +10,7 @@
 
 #include "app/cmdlineoptions.h"
 #include "app/processinfo.h"
+#include "platform/hresult.h"
 #include "run/runhost.h"
 
 class CClipFile;
@@ -67,6 +68,7 @@ public:
 
 private:
     void ReportUnsearched(const CFileList& list, CClipFile* output);
+    void ReportUnsearchedFolder(CClipFile* output, const std::wstring& path, HRESULT reasonCode, bool startPath);
     std::wstring Summary(const CFileList& list, unsigned flags) const;
     // Reports one line to the results (and the output file) and counts it: a list
     // that keeps no lines (the console's) cannot be asked how many there were.

@@ -12,7 +12,7 @@
 
 #include "clilinks.h"
 #include "clirun.h"
-#include "sambaserver.h"
+#include "sambafixture.h"
 #include "testutil.h"
 
 namespace fs = std::filesystem;
@@ -27,25 +27,13 @@ std::size_t Count(const std::string& text, const std::string& what)
     return n;
 }
 
-class SmbCli : public ::testing::Test {
+class SmbCli : public CSambaSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!CSambaServer::Unavailable().empty() || CorpusDir("lnk").empty())
-            return;
-        s_server = std::make_unique<CSambaServer>();
-        if (!s_server->Start(s_error))
-            s_server.reset();
-    }
-    static void TearDownTestSuite() { s_server.reset(); }
-
     void SetUp() override
     {
-        if (const std::string why = CSambaServer::Unavailable(); !why.empty())
-            GTEST_SKIP() << why;
-        if (CorpusDir("lnk").empty())
-            GTEST_SKIP() << "the sample corpus (../shared/corpus) is absent";
-        ASSERT_TRUE(s_server) << s_error;
+        CSambaSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_dir.WriteFile("profile.conf", std::string("[Flags]\nShow All=0\nPrompt on replace=0\nSearch_subdir=1\n"
                                                     "[Options]\nCheck before replace=0\n"));
         m_dir.MakeDir("links");
@@ -77,15 +65,10 @@ protected:
         return out;
     }
 
-    static std::unique_ptr<CSambaServer> s_server;
-    static std::string s_error;
     CTempDir m_dir;
     CTempDir m_data;
     CScopedEnv m_env{"XDG_DATA_HOME", m_data.Host()};
 };
-
-std::unique_ptr<CSambaServer> SmbCli::s_server;
-std::string SmbCli::s_error;
 
 TEST_F(SmbCli, ServerAloneIsWalkedShareByShareAndHiddenSharesAreNot)
 {
@@ -231,7 +214,7 @@ TEST_F(SmbCli, WrongPasswordIsOneLineAndNothingIsWritten)
     m_dir.WriteFile("creds", "username = " + s_server->User() + "\npassword = " + CSambaServer::kPassword + "\n");
     chmod(m_dir.HostPath("creds").c_str(), 0600);
     CRun right = Cli({"--credentials", m_dir.HostPath("creds"), "/c", "/p" + Unc("user", "lnk")});
-    EXPECT_EQ(right.out.find("Could not search"), std::string::npos) << right.out;
+    EXPECT_EQ(right.out.find("Could not search : " + Unc("user")), std::string::npos) << right.out;
     EXPECT_NE(right.out.find("Found "), std::string::npos);
 }
 

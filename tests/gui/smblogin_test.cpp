@@ -51,6 +51,7 @@ TEST(SmbLoginDlg, LogOnNeedsAUserAndGivesBackWhatWasTyped)
             TypeInto(dlg.m_password, "pa ss");
             dlg.m_remember->SetValue(true);
             dlg.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+            Settle(100);  // the box drawn ticked before the shot
             EXPECT_TRUE(dlg.FindWindow(wxID_OK)->IsEnabled());
             const char* theme = std::getenv("GTK_THEME");
             const bool dark = theme && std::string(theme).find("dark") != std::string::npos;

@@ -24,6 +24,7 @@
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
 #include "platform/writejournal.h"
+#include "support/sambafixture.h"
 #include "support/sambaserver.h"
 #include "support/testutil.h"
 
@@ -53,44 +54,25 @@ std::set<std::wstring> Listed(const std::wstring& pattern)
     return names;
 }
 
-class SmbProvider : public ::testing::Test {
+class SmbProvider : public CSambaSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!CSambaServer::Unavailable().empty() || CorpusDir("lnk").empty())
-            return;
-        s_server = std::make_unique<CSambaServer>();
-        if (!s_server->Start(s_error))
-            s_server.reset();
-    }
-    static void TearDownTestSuite() { s_server.reset(); }
-
     void SetUp() override
     {
-        if (const std::string why = CSambaServer::Unavailable(); !why.empty())
-            GTEST_SKIP() << why;
-        if (CorpusDir("lnk").empty())
-            GTEST_SKIP() << "the sample corpus (../shared/corpus) is absent";
-        ASSERT_TRUE(s_server) << s_error;
+        CSambaSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         CPathNamespace::Get().Clear();
         UseServer(s_server->Port());
     }
     void TearDown() override { CSmbSession::Get().Reset(); }
 
-    static CSambaServer& Server() { return *s_server; }
     static std::wstring Path(const std::string& share, const std::string& rel)
     {
         std::wstring p = s_server->Unc(share) + L"\\" + Utf8ToWide(rel);
         std::replace(p.begin(), p.end(), L'/', L'\\');
         return p;
     }
-
-    static std::unique_ptr<CSambaServer> s_server;
-    static std::string s_error;
 };
-
-std::unique_ptr<CSambaServer> SmbProvider::s_server;
-std::string SmbProvider::s_error;
 
 TEST_F(SmbProvider, ServerListsItsDiskSharesOnlyAndEachIsWalked)
 {
@@ -193,7 +175,7 @@ TEST_F(SmbProvider, FileChangedSinceLoadedOrOnReadOnlyShareIsNotWritten)
     ASSERT_EQ(OpenForUpdate(held, Path("guest", "lnk/loaded.lnk")), S_OK);
     std::ofstream(host, std::ios::binary) << "someone else's";
     const std::vector<std::uint8_t> mine = {'m', 'i', 'n', 'e'};
-    EXPECT_EQ(WriteFileAtomic(Path("guest", "lnk/loaded.lnk"), mine, &held), HR_SHARING_VIOLATION);
+    EXPECT_EQ(WriteFileAtomic(Path("guest", "lnk/loaded.lnk"), mine, &held), HR_FILE_REPLACED);
     EXPECT_EQ(ReadHostFile(host), std::vector<std::uint8_t>({'s', 'o', 'm', 'e', 'o', 'n', 'e', ' ', 'e', 'l', 's',
                                                              'e', '\'', 's'}));
     // The copy a load holds cannot be written through.

@@ -160,6 +160,12 @@ private:
             session.Noticed(call.path);
         return hr;
     }
+    // Begin for a request on a file: a share or a server alone is no file.
+    static HRESULT BeginOnFile(const std::wstring& unc, CCall& call)
+    {
+        const HRESULT hr = Begin(unc, call, true);
+        return FAILED(hr) || !call.path.comps.empty() ? hr : E_ACCESSDENIED;
+    }
     static HRESULT Fail(CCall& call, int err)
     {
         CSmbSession& session = CSmbSession::Get();
@@ -264,11 +270,9 @@ HRESULT CSmbFiles::Read(const std::wstring& unc, std::vector<std::uint8_t>& data
 {
     data.clear();
     CCall call;
-    HRESULT hr = Begin(unc, call, true);
+    HRESULT hr = BeginOnFile(unc, call);
     if (FAILED(hr))
         return hr;
-    if (call.path.comps.empty())
-        return E_ACCESSDENIED;
     SMBCCTX* ctx = call.ctx;
     CSmbHandle file(ctx, smbc_getFunctionOpen(ctx)(ctx, call.path.Url().c_str(), O_RDONLY, 0));
     if (!file.get())
@@ -285,11 +289,9 @@ HRESULT CSmbFiles::Write(const std::wstring& unc, const std::vector<std::uint8_t
                          const std::vector<std::uint8_t>* expected)
 {
     CCall call;
-    HRESULT hr = Begin(unc, call, true);
+    HRESULT hr = BeginOnFile(unc, call);
     if (FAILED(hr))
         return hr;
-    if (call.path.comps.empty())
-        return E_ACCESSDENIED;
     SMBCCTX* ctx = call.ctx;
     const std::string url = call.path.Url();
     Forget();
@@ -312,7 +314,7 @@ HRESULT CSmbFiles::Write(const std::wstring& unc, const std::vector<std::uint8_t
     }
     // Changed by someone else since the caller read it: their change is not lost.
     if (expected && before != *expected)
-        return HR_SHARING_VIOLATION;
+        return HR_FILE_REPLACED;
     if (!created && before == data)
         return S_OK;
 
@@ -349,11 +351,9 @@ HRESULT CSmbFiles::Write(const std::wstring& unc, const std::vector<std::uint8_t
 HRESULT CSmbFiles::MayWrite(const std::wstring& unc)
 {
     CCall call;
-    HRESULT hr = Begin(unc, call, true);
+    HRESULT hr = BeginOnFile(unc, call);
     if (FAILED(hr))
         return hr;
-    if (call.path.comps.empty())
-        return E_ACCESSDENIED;
     SMBCCTX* ctx = call.ctx;
     // Shared with everyone, so a dry run never stands in another client's way.
     CSmbHandle file(ctx, OpenShared(ctx, call.path.Url(), O_RDWR, SMBC_SHAREMODE_DENY_NONE));
@@ -365,11 +365,9 @@ HRESULT CSmbFiles::MayWrite(const std::wstring& unc)
 HRESULT CSmbFiles::Remove(const std::wstring& unc)
 {
     CCall call;
-    HRESULT hr = Begin(unc, call, true);
+    HRESULT hr = BeginOnFile(unc, call);
     if (FAILED(hr))
         return hr;
-    if (call.path.comps.empty())
-        return E_ACCESSDENIED;
     SMBCCTX* ctx = call.ctx;
     const std::string url = call.path.Url();
     Forget();
