@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "clilinks.h"
 #include "clirun.h"
@@ -25,6 +28,16 @@ std::size_t Count(const std::string& text, const std::string& what)
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
         ++n;
     return n;
+}
+
+// Every file of a share's folder: name -> bytes.
+std::map<std::string, std::vector<std::uint8_t>> Files(const std::string& dir)
+{
+    std::map<std::string, std::vector<std::uint8_t>> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file())
+            out[e.path().filename().string()] = ReadHostFile(e.path().string());
+    return out;
 }
 
 class SmbCli : public CSambaSuite {
@@ -54,15 +67,6 @@ protected:
         if (!rel.empty())
             p += "\\" + rel;
         return p;
-    }
-    // Every file of a share's folder: name -> bytes.
-    static std::map<std::string, std::vector<std::uint8_t>> Files(const std::string& dir)
-    {
-        std::map<std::string, std::vector<std::uint8_t>> out;
-        for (const auto& e : fs::directory_iterator(dir))
-            if (e.is_regular_file())
-                out[e.path().filename().string()] = ReadHostFile(e.path().string());
-        return out;
     }
 
     CTempDir m_dir;
@@ -227,6 +231,87 @@ TEST_F(SmbCli, TargetOnAShareIsFoundAndAMissingOneReported)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("Target not found: " + Unc("ro", "lnk\\missing.exe")), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("there.lnk"), std::string::npos) << r.out;
+}
+
+} // namespace
+
+namespace {
+
+// A server of its own, stopped while a Replace over one of its shares is under way:
+// the files after it get their lines, each file holds its old bytes or its new ones
+// whole, and the run ends.
+TEST(SmbCliServerGone, ServerStoppedMidRunLeavesEveryFileWholeAndTheRunEnds)
+{
+    if (const std::string why = CSambaServer::Unavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    if (CorpusDir("lnk").empty())
+        GTEST_SKIP() << "the sample corpus is absent";
+    CTempDir dir;
+    CTempDir data;
+    CScopedEnv env{"XDG_DATA_HOME", data.Host()};
+    dir.WriteFile("profile.conf", std::string("[Flags]\nShow All=0\nPrompt on replace=0\n"
+                                              "[Options]\nCheck before replace=0\n"));
+    CSambaServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(error, false)) << error;
+    // Enough links that the run is still going when the server goes.
+    const std::string share = server.ShareDir("guest") + "/many";
+    fs::create_directories(share);
+    dir.MakeDir("expect");
+    for (const char* copy : {"a_", "b_", "c_", "d_"})
+        for (const std::string& file : CorpusFiles("lnk")) {
+            const std::string name = copy + file.substr(file.rfind('/') + 1);
+            fs::copy_file(file, share + "/" + name);
+            fs::copy_file(file, dir.HostPath("expect/" + name));
+            fs::permissions(share + "/" + name, fs::perms(0644));
+            fs::permissions(dir.HostPath("expect/" + name), fs::perms(0644));
+        }
+    const std::map<std::string, std::vector<std::uint8_t>> original = Files(share);
+    const std::vector<std::string> replace{"/sC:\\|https://", "/rQ:\\|ftp://"};
+    // What the run makes of each file, from the same files on a local folder.
+    std::vector<std::string> local = replace;
+    local.push_back("/pT:\\expect");
+    RunCli(dir, local);
+    const std::map<std::string, std::vector<std::uint8_t>> expected = Files(dir.HostPath("expect"));
+
+    std::atomic<bool> ended{false};
+    CRun run;
+    std::vector<std::string> args{"--smb-port", std::to_string(server.Port()), "--smb-timeout", "1"};
+    args.insert(args.end(), replace.begin(), replace.end());
+    args.push_back("/p" + WideToUtf8(server.Unc("guest")) + "\\many");
+    std::thread cli([&] {
+        run = RunCli(dir, args);
+        ended = true;
+    });
+    // The server goes as soon as the first file changed.
+    bool stopped = false;
+    for (int i = 0; i < 60000 && !ended && !stopped; ++i) {
+        for (const auto& [name, bytes] : Files(share))
+            if (bytes != original.at(name)) {
+                server.Stop();
+                stopped = true;
+                break;
+            }
+        if (!stopped)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    cli.join();
+    if (!stopped)
+        GTEST_SKIP() << "the run was over before the server could be stopped";
+
+    int changed = 0, unchanged = 0;
+    for (const auto& [name, bytes] : Files(share)) {
+        const bool old = bytes == original.at(name), made = bytes == expected.at(name);
+        EXPECT_TRUE(old || made) << name << " holds neither its old bytes nor its new ones";
+        changed += made && !old ? 1 : 0;
+        unchanged += old && !made ? 1 : 0;
+    }
+    EXPECT_GT(changed, 0);
+    EXPECT_GT(unchanged, 0) << "the server was stopped after the run had written every file";
+    EXPECT_EQ(Count(run.out, "Could not search : " + WideToUtf8(server.Unc())), 1u) << run.out;
+    EXPECT_NE(run.out.find("The specified network name is no longer available."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Found " + std::to_string(original.size()) + " files in 1 directories"), std::string::npos)
+        << run.out;
 }
 
 } // namespace

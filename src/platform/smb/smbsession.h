@@ -2,7 +2,9 @@
 // The process's one libsmbclient context and what a run knows about each server.
 // libsmbclient keeps one connection per server (and share) in the context; the
 // context is not safe to use from two threads at once, so every call into it is
-// made under the session's lock.
+// made under the session's lock.  Calls from several threads are therefore safe but
+// take turns, network waits included; the log-on prompt, too, runs under the lock
+// on the thread that met the refusal.
 //
 // Before a server's first request in a run, the server is tried once with the time
 // limit (its name looked up and its port connected, on a thread of their own so a
