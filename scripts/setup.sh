@@ -15,6 +15,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   perl man-db desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl dpkg-dev file
   cups cups-client cups-bsd printer-driver-cups-pdf libcups2-dev poppler-utils
+  samba smbclient libsmbclient-dev libsecret-1-dev  # file servers without a mount; tests run a private smbd
   jq python3-jsonschema  # the console runner's JSON lines: queried and validated in the tests
 )
 

@@ -17,11 +17,11 @@ _quorvel_cli()
     fi
 
     case "$prev" in
-        --profile)
+        --profile|--credentials)
             COMPREPLY=($(compgen -f -- "$cur"))
             return 0
             ;;
-        --map)
+        --map|--smb-port|--smb-timeout)
             return 0
             ;;
         --format)
@@ -35,7 +35,7 @@ _quorvel_cli()
             COMPREPLY=($(compgen -W "--format=jsonl --format=text" -- "$cur"))
             ;;
         --*)
-            COMPREPLY=($(compgen -W "--info --json --profile --map --yes --dry-run --undo --force --list-runs --format=jsonl --format=text --quiet --version --help --" -- "$cur"))
+            COMPREPLY=($(compgen -W "--info --json --profile --map --yes --dry-run --undo --force --list-runs --format=jsonl --format=text --quiet --version --credentials --smb-port --smb-timeout --help --" -- "$cur"))
             ;;
         /p*|/o*|/f*)
             # The value follows the letter directly: complete the path after it.

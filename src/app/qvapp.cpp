@@ -6,7 +6,9 @@
 #include "app/messages.h"
 #include "app/msgbox.h"
 #include "mainwnd/promptdlg.h"
+#include "mainwnd/smblogin_ui.h"
 #include "platform/profile.h"
+#include "platform/smb/smbsettings.h"
 #include "platform/winpath.h"
 #include "platform/wxprofile.h"
 
@@ -44,6 +46,7 @@ bool CQvApp::OnInit()
     m_pProfile = std::make_unique<CWxConfigProfile>(m_strProfileFile);
     SetProfile(m_pProfile.get());
     CPathNamespace::Get().LoadFrom(*m_pProfile);
+    SetSmbSettings(LoadSmbSettings(*m_pProfile));
 
     InstallGuiMessagePump();
     // 6. The main window: its constructor loads the settings, its creation applies the
@@ -55,9 +58,13 @@ bool CQvApp::OnInit()
     }
     m_pMainDlg = dlg;
     SetTopWindow(dlg);
+    // A file server that refuses asks for a log-in over the main window.
+    InstallSmbLogin(dlg);
     dlg->Bind(wxEVT_DESTROY, [this, dlg](wxWindowDestroyEvent& event) {
-        if (event.GetEventObject() == dlg)
+        if (event.GetEventObject() == dlg) {
             m_pMainDlg = nullptr;
+            CSmbSession::Get().SetPrompt(nullptr);
+        }
         event.Skip();
     });
     dlg->Show();

@@ -1,5 +1,6 @@
 #include "cli/cliargs.h"
 
+#include <cstdlib>
 #include <cwctype>
 
 #include "app/cmdlinetext.h"
@@ -58,6 +59,12 @@ Runner options:
                             is the same whatever N.  Default: the profile value "Jobs"
                             in [Settings], else as many as the files keep busy
   --version                 the program's version and the libraries it was built with
+  --credentials FILE        log on to file servers reached without a mount with the user
+                            and password in FILE (smbclient's format: username=,
+                            password=, domain=); refused when others may read FILE
+  --smb-port N              reach file servers at port N (default 445)
+  --smb-timeout SECONDS     give up on a server that does not answer within SECONDS
+                            (default 4; each server is tried once per run)
   --                        end of runner options (what follows is the program's)
   --help                    this text
 
@@ -72,9 +79,10 @@ $XDG_DATA_HOME/Quorvel/journal (by default ~/.local/share/Quorvel/journal); the 
 20 runs are kept (profile value "Journal Runs" in [Options]).
 
 Exit status: 0 nothing reported beyond the summary, 1 shortcuts (or folders that
-could not be searched) were reported, 2 the run could not start or do what was asked
-(bad option, unreadable script or profile, no terminal to confirm, a start path that
-could not be searched, an output file that could not be written).  --undo: 0 every
+could not be searched, servers that refused or could not be reached) were reported,
+2 the run could not start or do what was asked (bad option, unreadable script,
+profile or credentials file, no terminal to confirm, a start path that could not be
+searched, an output file that could not be written).  --undo: 0 every
 file restored (or already as before), 1 files were skipped, 2 no such run or a file
 could not be written.
 )");
@@ -93,6 +101,40 @@ int ParseJobs(const std::string& text)
         n = n * 10 + (c - '0');
     }
     return n <= 64 ? n : 0;
+}
+
+// The options for file servers reached without a mount.  True when `a` is one of them
+// (its value taken from argv[++i]); an error is left in r.error.
+bool ParseNetworkOption(const std::string& a, int argc, char** argv, int& i, CCliArgs& r)
+{
+    if (a != "--smb-port" && a != "--smb-timeout" && a != "--credentials")
+        return false;
+    if (i + 1 >= argc) {
+        r.error = TrFormat("%1 needs a value", a);
+        return true;
+    }
+    const std::string value = argv[++i];
+    if (a == "--credentials") {
+        r.credentials = value;
+        if (value.empty())
+            r.error = TrText("--credentials needs a file name");
+        return true;
+    }
+    char* end = nullptr;
+    if (a == "--smb-port") {
+        const long port = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end || port < 1 || port > 65535)
+            r.error = TrFormat("--smb-port wants a port number from 1 to 65535, not \"%1\"", value);
+        else
+            r.smbPort = static_cast<int>(port);
+        return true;
+    }
+    const double seconds = std::strtod(value.c_str(), &end);
+    if (value.empty() || *end || !(seconds >= 0.1 && seconds <= 600))
+        r.error = TrFormat("--smb-timeout wants seconds from 0.1 to 600, not \"%1\"", value);
+    else
+        r.smbTimeoutMs = static_cast<int>(seconds * 1000 + 0.5);
+    return true;
 }
 
 } // namespace
@@ -211,6 +253,9 @@ CCliArgs ParseCliArgs(int argc, char** argv)
                 return r;
             }
             r.maps.emplace_back(name, dir);
+        } else if (ParseNetworkOption(a, argc, argv, i, r)) {
+            if (!r.error.empty())
+                return r;
         } else if (a.size() > 2 && a[0] == '-' && a[1] == '-') {
             r.error = TrFormat("unknown option %1 (put \"--\" before words of the program that begin with \"--\")", a);
             return r;

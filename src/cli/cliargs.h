@@ -21,6 +21,9 @@ struct CCliArgs {
     std::string profile;                                   // --profile FILE
     int jobs = -1;                                         // --jobs N (1..64); -1: not given
     std::vector<std::pair<std::wstring, std::string>> maps;  // --map X:=DIR / --map \\s\sh=DIR
+    int smbPort = -1;                                      // --smb-port N (-1: the settings')
+    int smbTimeoutMs = -1;                                 // --smb-timeout SECONDS
+    std::string credentials;                               // --credentials FILE
     std::vector<std::wstring> files;                       // --info FILE...
     std::wstring commandLine;                              // the program's command line
     std::string error;                                     // non-empty: bad invocation

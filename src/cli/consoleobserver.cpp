@@ -28,6 +28,8 @@ void CConsoleObserver::FilesDone(long done, long total)
 void CConsoleObserver::FolderUnsearched(const std::wstring& path, HRESULT reason, const std::wstring& reasonText,
                                         bool startPath)
 {
+    // A place that could not be searched is a finding, whatever the last file was.
+    m_results.SetFileMuted(false);
     if (m_pJsonl)
         m_pJsonl->Folder(path, reason, reasonText, startPath);
 }

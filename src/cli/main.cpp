@@ -24,6 +24,8 @@
 #include "journal/runjournal.h"
 #include "run/processrun.h"
 #include "platform/profile.h"
+#include "platform/smb/smbsession.h"
+#include "platform/smb/smbsettings.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
 #include "platform/wxprofile.h"
@@ -91,6 +93,24 @@ int main(int argc, char** argv)
             names.MapDrive(static_cast<wchar_t>(std::towupper(name[0])), dir);
         else
             names.MapShare(name, dir);
+    }
+
+    // File servers reached without a mount: the settings, then this run's options.
+    CSmbSettings smb = LoadSmbSettings(profile);
+    if (args.smbPort > 0)
+        smb.port = args.smbPort;
+    if (args.smbTimeoutMs > 0)
+        smb.timeoutMs = args.smbTimeoutMs;
+    SetSmbSettings(smb);
+    if (!args.credentials.empty()) {
+        CSmbCredentials creds;
+        std::string error;
+        if (FAILED(ReadSmbCredentialsFile(args.credentials, creds, error))) {
+            std::cerr << "quorvel-cli: " << error << std::endl;
+            SetProfile(nullptr);
+            return 2;
+        }
+        CSmbSession::Get().SetDefaultCredentials(creds);
     }
 
     if (args.listRuns) {

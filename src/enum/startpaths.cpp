@@ -1,6 +1,7 @@
 #include "enum/startpaths.h"
 
 #include "app/messages.h"
+#include "platform/netfiles.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
 
@@ -52,7 +53,7 @@ std::vector<std::wstring> SplitStartPaths(const std::wstring& pathText)
             // Each share is followed by ";", as each drive is above, so that a server
             // with a single share is still walked through that share.
             std::wstring shares;
-            for (const auto& share : CPathNamespace::Get().SharesOfServer(container)) {
+            for (const auto& share : NetServerShares(container)) {
                 shares += share;
                 shares += L';';
             }

@@ -7,6 +7,7 @@
 
 #include "journal/journalstore.h"
 #include "journal/sha256.h"
+#include "platform/netfiles.h"
 #include "platform/winfile.h"
 #include "platform/winpath.h"
 #include "platform/writefence.h"
@@ -35,6 +36,14 @@ struct CUndoFence : CWriteFence {
 // not the run's (a symbolic link on it or in the file's place).
 std::string CurrentHash(const std::string& hostPath, HRESULT& way)
 {
+    way = S_OK;
+    // A file on a server is reached only through the server: no host folder of ours
+    // stands on its way.
+    if (const std::wstring unc = NetPathFromJournalName(hostPath); !unc.empty()) {
+        std::vector<std::uint8_t> data;
+        const HRESULT hr = ReadWholeFile(unc, data);
+        return hr == HR_FILE_NOT_FOUND ? std::string() : FAILED(hr) ? std::string("?") : Sha256Hex(data);
+    }
     CFencedFolder folder;
     struct stat st;
     bool exists = false;
@@ -56,6 +65,10 @@ std::string CurrentHash(const std::string& hostPath, HRESULT& way)
 // The Windows path that leads to exactly this host file today, or empty.
 std::wstring WinPathOf(const std::string& hostPath, bool exists)
 {
+    if (const std::wstring unc = NetPathFromJournalName(hostPath); !unc.empty())
+        return unc;  // a file on a server has no other name to check
+    if (const std::wstring unc = NetPathFromJournalName(hostPath); !unc.empty())
+        return unc;  // a file on a server has no other name to check
     CPathNamespace& names = CPathNamespace::Get();
     const std::wstring winPath = names.FromHost(hostPath);
     std::string host;

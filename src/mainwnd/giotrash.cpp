@@ -3,11 +3,19 @@
 #include <gio/gio.h>
 
 #include "app/langmodule_text.h"
+#include "platform/netfiles.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
 
 bool CGioTrash::MoveToTrash(const std::wstring& winPath, std::wstring& error)
 {
+    if (INetFiles* net = NetFilesFor(winPath)) {
+        // A file server has no trash: the file goes for good (the journal keeps it).
+        const HRESULT hr = net->Remove(winPath);
+        if (FAILED(hr))
+            error = SystemMessageLine(hr);
+        return SUCCEEDED(hr);
+    }
     CPathNamespace& names = CPathNamespace::Get();
     std::string host;
     if (!names.Resolve(winPath, host)) {

@@ -35,7 +35,9 @@
 #include "results/markup.h"
 #include "results/resultslist.h"
 #include "mainwnd/giotrash.h"
+#include "journal/runjournal.h"
 #include "mainwnd/selectioncmds.h"
+#include "platform/wstrings.h"
 #include "shortcut/shortcut.h"
 #include "shortcut/shtprop.h"
 
@@ -400,8 +402,12 @@ void CPromptDlg::OnDelete()
     std::vector<std::wstring> files;
     if (!SelectedFilesOrAsk(files))
         return;
-    // Deleted shortcuts go to the trash, never for good, and only after the user said yes.
-    if (QvMessageBox(DeleteConfirmText(files.size()), wxYES_NO | wxICON_QUESTION, this) == wxYES) {
+    // Deleted shortcuts go to the trash, never for good, and only after the user said
+    // yes; those on a file server, which has no trash, are said to go for good and
+    // are kept in the journal for Undo Last Run.
+    const bool permanent = AnyOnFileServer(files);
+    if (QvMessageBox(DeleteConfirmText(files.size(), permanent), wxYES_NO | wxICON_QUESTION, this) == wxYES) {
+        const CJournalledRun journal("Delete: " + WideToUtf8(files.front()), permanent);
         CGioTrash trash;
         const CDeleteOutcome outcome = TrashFiles(files, trash);
         RemoveDeletedEntries(m_lstResults->GetModel(), outcome.deleted);

@@ -4,6 +4,7 @@
 
 #include "app/langmodule_text.h"
 #include "app/messages.h"
+#include "platform/netfiles.h"
 #include "journal/runjournal.h"
 #include "platform/winfile.h"
 #include "platform/winpath.h"
@@ -121,9 +122,17 @@ void RemoveEmptyFolders(const std::vector<std::wstring>& files)
     }
 }
 
-std::wstring DeleteConfirmText(std::size_t count)
+bool AnyOnFileServer(const std::vector<std::wstring>& files)
 {
-    const std::wstring format = LoadMessage(2260);
+    for (const std::wstring& file : files)
+        if (NetFilesFor(file))
+            return true;
+    return false;
+}
+
+std::wstring DeleteConfirmText(std::size_t count, bool permanent)
+{
+    const std::wstring format = LoadMessage(permanent ? 2266 : 2260);
     std::wstring text(format.size() + 32, L'\0');
     const int n = std::swprintf(text.data(), text.size(), format.c_str(), static_cast<int>(count));
     text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);

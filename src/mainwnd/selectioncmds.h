@@ -50,8 +50,11 @@ void RemoveDeletedEntries(CSearchListModel& list, const std::vector<std::wstring
 // files in the same folder); what cannot go stays.
 void RemoveEmptyFolders(const std::vector<std::wstring>& files);
 
-// The confirmation text naming the number of files.
-std::wstring DeleteConfirmText(std::size_t count);
+// The confirmation text naming the number of files; `permanent`: some of them are
+// on a file server reached without a mount, where there is no trash.
+std::wstring DeleteConfirmText(std::size_t count, bool permanent = false);
+// Whether any of the files lies on a file server reached without a mount.
+bool AnyOnFileServer(const std::vector<std::wstring>& files);
 // The report of files the trash refused, one per line with the reason.
 std::wstring TrashFailureText(const std::vector<CTrashFailure>& failed);
 

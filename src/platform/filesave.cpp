@@ -11,6 +11,7 @@
 
 #include "platform/fileidentity.h"
 #include "platform/filelock.h"
+#include "platform/netfiles.h"
 #include "platform/savetemp.h"
 #include "platform/winfile.h"
 #include "platform/winpath.h"
@@ -165,6 +166,9 @@ HRESULT MayWrite(const CFencedFolder& folder, const struct stat& st)
 
 HRESULT WriteFileAtomic(const std::wstring& winPath, const std::vector<std::uint8_t>& data, const CWinFile* held)
 {
+    // A file on a server is changed in place there, journalled (see NetWriteFile).
+    if (INetFiles* net = NetFilesFor(winPath))
+        return NetWriteFile(*net, winPath, data, held);
     std::string target;
     if (!CPathNamespace::Get().ResolveForCreate(winPath, target))
         return HR_PATH_NOT_FOUND;
@@ -296,6 +300,9 @@ bool RemoveWinDirectory(const std::wstring& winPath)
 
 bool DeleteWinFile(const std::wstring& winPath, bool journalled)
 {
+    // A server has no trash: only a journalled removal, which Undo can take back.
+    if (INetFiles* net = NetFilesFor(winPath))
+        return journalled && SUCCEEDED(net->Remove(winPath));
     // The name itself goes: a symbolic link is removed, never what it leads to.
     CFencedFolder folder;
     struct stat st;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/mountinfo.h"
+#include "platform/netfiles.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
 
@@ -159,6 +160,10 @@ struct CFindFile::Impl {
     bool skipDots = false;
     bool basic = false;
     std::wstring name;  // the entry being looked at (its buffer serves the whole listing)
+    // A folder on a server reached without a mount, listed at once.
+    bool remote = false;
+    std::vector<CFindData> listed;
+    std::size_t nextListed = 0;
 
     ~Impl() { CloseDir(); }
     void CloseDir()
@@ -174,7 +179,12 @@ CFindFile::~CFindFile() = default;
 
 void CFindFile::SetBasicInfo(bool basic) { m_impl->basic = basic; }
 
-void CFindFile::Close() { m_impl->CloseDir(); }
+void CFindFile::Close()
+{
+    m_impl->CloseDir();
+    m_impl->remote = false;
+    m_impl->listed.clear();
+}
 
 bool CFindFile::First(const std::wstring& patternIn, CFindData& out)
 {
@@ -195,6 +205,26 @@ bool CFindFile::First(const std::wstring& patternIn, CFindData& out)
     }
     if (namePart.empty())
         return false;
+
+    if (INetFiles* net = NetFilesFor(pattern)) {
+        if (!HasWildcards(namePart))
+            return !NetIsRoot(pattern) && SUCCEEDED(net->Stat(pattern, out));
+        if (FAILED(net->List(dirPart, m_impl->listed)))
+            return false;
+        if (!NetIsRoot(dirPart)) {
+            for (const wchar_t* dot : {L"..", L"."}) {
+                CFindData entry;
+                entry.name = dot;
+                entry.attributes = FILE_ATTRIBUTE_DIRECTORY_;
+                m_impl->listed.insert(m_impl->listed.begin(), entry);
+            }
+        }
+        m_impl->remote = true;
+        m_impl->nextListed = 0;
+        m_impl->pattern = TranslateWildcards(namePart);
+        m_impl->matchAll = namePart == L"*";
+        return Next(out);
+    }
 
     if (!HasWildcards(namePart)) {
         // One named entry: found as the namespace finds it (exact, then any case).
@@ -224,6 +254,17 @@ bool CFindFile::First(const std::wstring& patternIn, CFindData& out)
 
 bool CFindFile::Next(CFindData& out)
 {
+    if (m_impl->remote) {
+        while (m_impl->nextListed < m_impl->listed.size()) {
+            CFindData& entry = m_impl->listed[m_impl->nextListed++];
+            if (m_impl->matchAll || CDosMatcher(m_impl->pattern, entry.name).Match()) {
+                out = std::move(entry);
+                return true;
+            }
+        }
+        Close();
+        return false;
+    }
     if (!m_impl->dir)
         return false;
     while (dirent* e = readdir(m_impl->dir)) {
@@ -327,6 +368,18 @@ void CWalkGuard::Reset()
 
 bool CWalkGuard::Enter(const std::wstring& winDir)
 {
+    if (INetFiles* net = NetFilesFor(winDir)) {
+        // A folder on a server: known by its share and the number the server gives
+        // it (a server-side link loop), else by its name.
+        CFindData data;
+        std::uint64_t id = 0;
+        if (FAILED(net->Stat(winDir, data, &id)) || !(data.attributes & FILE_ATTRIBUTE_DIRECTORY_))
+            return false;
+        const std::wstring share = NetShareKey(winDir);
+        const auto dev = static_cast<dev_t>(std::hash<std::wstring>()(share) | 1);
+        const auto ino = static_cast<ino_t>(id != 0 ? id : std::hash<std::wstring>()(UpperCase(winDir)));
+        return m_impl->entered.insert({dev, ino}).second;
+    }
     std::string host;
     if (!CPathNamespace::Get().Resolve(winDir, host))
         return false;
@@ -348,6 +401,10 @@ bool CWalkGuard::Enter(const std::wstring& winDir)
 
 HRESULT FolderListingStatus(const std::wstring& winDir)
 {
+    if (INetFiles* net = NetFilesFor(winDir)) {
+        std::vector<CFindData> entries;
+        return net->List(winDir, entries);
+    }
     CPathNamespace& ns = CPathNamespace::Get();
     std::string host;
     if (!ns.Translate(winDir, host))

@@ -43,6 +43,9 @@ const char* MessageOf(HRESULT h)
     case 0x80070070u: return N_("There is not enough space on the disk.");
     case 0x8007000Fu: return N_("The system cannot find the drive specified.");
     case 0x80070035u: return N_("The network path was not found.");
+    case 0x80070040u: return N_("The specified network name is no longer available.");
+    case 0x80070043u: return N_("The network name cannot be found.");
+    case 0x8007052Eu: return N_("The user name or password is incorrect.");
     case 0x800700CEu: return N_("The filename or extension is too long.");
     case 0x800700DFu: return N_("The file is far too large to be a shortcut; it was not read.");
     case 0x800702A9u: return N_("The create operation stopped after reaching a symbolic link.");

@@ -36,6 +36,12 @@ constexpr HRESULT HR_FILE_REPLACED = static_cast<HRESULT>(0x800703EEu);
 constexpr HRESULT HR_LINKS_OUTSIDE = static_cast<HRESULT>(0x80070476u);
 constexpr HRESULT HR_INVALID_DRIVE = static_cast<HRESULT>(0x8007000Fu);
 constexpr HRESULT HR_BAD_NETPATH = static_cast<HRESULT>(0x80070035u);
+// A server that answers but has no share of that name.
+constexpr HRESULT HR_BAD_NET_NAME = static_cast<HRESULT>(0x80070043u);
+// A server that went away while a run was using it.
+constexpr HRESULT HR_NETNAME_DELETED = static_cast<HRESULT>(0x80070040u);
+// A server that refused the user name or password.
+constexpr HRESULT HR_LOGON_FAILURE = static_cast<HRESULT>(0x8007052Eu);
 // The run journal cannot keep a file's original, so no change is made: it has no
 // folder at all (neither XDG_DATA_HOME nor HOME is set), or its folder cannot be
 // written.  The program's own codes (customer bit set).

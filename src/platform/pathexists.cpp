@@ -4,6 +4,7 @@
 
 #include "platform/environment.h"
 #include "platform/findfile.h"
+#include "platform/netfiles.h"
 #include "platform/winpath.h"
 
 namespace {
@@ -60,6 +61,13 @@ bool PathExists(const std::wstring& path, bool bFileOrDir)
     }
     const std::wstring& p0 = hasRefs ? expanded : path;
     bool isDir = false;
+    if (INetFiles* net = NetFilesFor(p0); net && !HasWildcards(p0)) {
+        // A share's root exists as any folder does; one request answers the rest.
+        CFindData data;
+        if (FAILED(net->Stat(p0, data)))
+            return false;
+        return bFileOrDir || !(data.attributes & FILE_ATTRIBUTE_DIRECTORY_);
+    }
     if (!bFileOrDir) {
         const int quick = QuickLook(p0, isDir);
         if (quick >= 0)

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/filelock.h"
+#include "platform/netfiles.h"
 #include "platform/winpath.h"
 #include "platform/writefence.h"
 #include "platform/wstrings.h"
@@ -154,6 +155,8 @@ bool TranslateSpelled(const std::wstring& winPath, std::string& host)
 HRESULT ReadWholeFile(const std::wstring& winPath, std::vector<std::uint8_t>& data, std::size_t maxBytes)
 {
     data.clear();
+    if (INetFiles* net = NetFilesFor(winPath))
+        return net->Read(winPath, data, maxBytes);
     thread_local std::string host;  // a run reads thousands of files: one buffer
     CPathNamespace& ns = CPathNamespace::Get();
     struct stat st;
@@ -292,6 +295,8 @@ bool OpenListedFile(const std::string& host, struct stat& st, int& fd)
 bool GetFileId(const std::wstring& winPath, CFileId& id, bool listedRegular)
 {
     t_recentLook.Forget();
+    if (INetFiles* net = NetFilesFor(winPath))
+        return NetFileId(*net, winPath, id);
     std::string& host = t_recentLook.path;
     CPathNamespace& ns = CPathNamespace::Get();
     struct stat& st = t_recentLook.st;
@@ -331,6 +336,17 @@ HRESULT CWinFile::Open(const std::wstring& winPath, unsigned flags)
 {
     Close();
     m_path = winPath;
+    if (INetFiles* net = NetFilesFor(winPath)) {
+        // A file on a server is read whole into a copy held here; its save goes to
+        // the server (WriteFileAtomic), which first checks the file still holds it.
+        if (flags & modeCreate)
+            return m_lastError = E_ACCESSDENIED;
+        HRESULT hr = S_OK;
+        m_fd = NetSnapshot(*net, winPath, hr);
+        m_bRegular = m_fd >= 0;
+        m_bWritable = false;
+        return m_lastError = hr;
+    }
     CPathNamespace& ns = CPathNamespace::Get();
     std::string host;
     bool create = (flags & modeCreate) != 0;

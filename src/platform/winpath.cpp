@@ -24,6 +24,7 @@
 #include "platform/mountinfo.h"
 #include "platform/profile.h"
 #include "platform/userentry.h"
+#include "platform/smb/gvfsmounts.h"
 #include "platform/wstrings.h"
 
 namespace {
@@ -878,6 +879,11 @@ CPathNamespace::CDefaultTables CPathNamespace::DefaultTables()
                 out.shares.emplace_back(unc, m.mountPoint);
         }
     }
+    // So do the shares the desktop mounted (GVFS).
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
+        for (auto& [unc, dir] : GvfsShares(runtime))
+            if (seen.insert(UpperCase(unc)).second)
+                out.shares.emplace_back(unc, dir);
     return out;
 }
 

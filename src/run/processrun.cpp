@@ -10,6 +10,7 @@
 #include "journal/runjournal.h"
 #include "mainwnd/selectioncmds.h"
 #include "platform/environment.h"
+#include "platform/netfiles.h"
 #include "platform/winfile.h"
 #include "platform/winpath.h"
 #include "platform/writefence.h"
@@ -211,6 +212,9 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
         else
             m_host.SetResultsLabel(text);
     };
+    // Servers that failed in an earlier run are tried again, once each.
+    if (INetFiles* net = NetFiles())
+        net->NewRun();
     // Only a run that writes clears away what killed saves left, and says so.
     list.m_bClearStaleTemps = writing && !g_bDryRun;
     list.Build(m_process.m_strPath, m_process.m_strMask, m_process.m_bSubdirs, countText);
@@ -315,6 +319,11 @@ void CProcessRun::RunOverFiles(CFileList& list, unsigned flags, const std::vecto
             ProcessSerially(pass);
     }
 
+    // A server that refused, could not be reached or went away is said once, as a
+    // place that could not be searched, not once per link on it.
+    if (INetFiles* net = NetFiles())
+        for (const CNetNotice& notice : net->TakeNotices())
+            ReportUnsearchedFolder(output.get(), notice.server, notice.status, false);
     if (pass.observer)
         pass.observer->RunFinished(list.m_nFiles, list.m_nDirs, m_bStopped);
     std::wstring summary = Summary(list, flags);
@@ -519,21 +528,25 @@ std::wstring CProcessRun::Summary(const CFileList& list, unsigned flags) const
 // under it, so that finding nothing there never reads as "all valid".
 void CProcessRun::ReportUnsearched(const CFileList& list, CClipFile* output)
 {
-    const std::wstring head = LoadMessage(3205) + MARK_FILE;
-    for (const CUnsearchedFolder& folder : list.m_unsearched) {
-        ++(folder.m_bStartPath ? m_nUnsearchedStarts : m_nUnsearchedFolders);
-        std::wstring heading = head + folder.m_strPath;
-        Report(output, heading);
-        std::wstring reason = SystemMessageLine(folder.m_hrReason);
-        if (IRunObserver* observer = m_host.Observer())
-            observer->FolderUnsearched(folder.m_strPath, folder.m_hrReason, reason, folder.m_bStartPath);
-        Report(output, reason);
-    }
+    for (const CUnsearchedFolder& folder : list.m_unsearched)
+        ReportUnsearchedFolder(output, folder.m_strPath, folder.m_hrReason, folder.m_bStartPath);
     for (const std::wstring& note : list.m_notes) {
         ++m_nUnsearchedFolders;
         std::wstring line = MARK_FILE + note;
         Report(output, line);
     }
+}
+
+void CProcessRun::ReportUnsearchedFolder(CClipFile* output, const std::wstring& path, HRESULT reasonCode,
+                                         bool startPath)
+{
+    ++(startPath ? m_nUnsearchedStarts : m_nUnsearchedFolders);
+    std::wstring heading = LoadMessage(3205) + MARK_FILE + path;
+    std::wstring reason = SystemMessageLine(reasonCode);
+    if (IRunObserver* observer = m_host.Observer())
+        observer->FolderUnsearched(path, reasonCode, reason, startPath);
+    Report(output, heading);
+    Report(output, reason);
 }
 
 void CProcessRun::Report(CClipFile* output, std::wstring& line)

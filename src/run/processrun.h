@@ -11,6 +11,7 @@
 #include "app/cmdlineoptions.h"
 #include "app/processinfo.h"
 #include "run/readahead.h"
+#include "platform/hresult.h"
 #include "run/runhost.h"
 
 class CClipFile;
@@ -81,6 +82,7 @@ private:
     void ShowFile(long i);
     void ReportFile(CFilesPass& pass, const CFileOutcome& outcome);
     void ReportUnsearched(const CFileList& list, CClipFile* output);
+    void ReportUnsearchedFolder(CClipFile* output, const std::wstring& path, HRESULT reasonCode, bool startPath);
     std::wstring Summary(const CFileList& list, unsigned flags) const;
     // Reports one line to the results (and the output file) and counts it: a list
     // that keeps no lines (the console's) cannot be asked how many there were.

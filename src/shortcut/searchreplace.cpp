@@ -7,6 +7,7 @@
 
 #include "app/messages.h"
 #include "platform/pathexists.h"
+#include "platform/netfiles.h"
 #include "platform/shelllink/shelllink.h"
 #include "platform/winpath.h"
 #include "platform/writefence.h"
@@ -18,6 +19,9 @@ std::atomic<bool> g_bDryRun{false};
 
 HRESULT DryRunWriteStatus(const std::wstring& path)
 {
+    // A file on a server: what the server says to an open for writing.
+    if (INetFiles* net = NetFilesFor(path))
+        return net->MayWrite(path);
     std::string host;
     if (!CPathNamespace::Get().Resolve(path, host))
         return HR_PATH_NOT_FOUND;

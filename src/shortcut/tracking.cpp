@@ -7,6 +7,7 @@
 
 #include "app/langmodule_text.h"
 #include "app/messages.h"
+#include "platform/netfiles.h"
 #include "platform/shelllink/shelllink.h"
 #include "platform/winfile.h"
 #include "platform/winpath.h"
@@ -132,6 +133,16 @@ int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTrackin
     }
     std::uint8_t byte = bNonTracking ? static_cast<std::uint8_t>(head[kFlagsByte] | 0x01)
                                      : static_cast<std::uint8_t>(head[kFlagsByte] & ~0x01);
+    if (NetFilesFor(path)) {
+        // On a server the file is saved whole, in place and journalled, once it is
+        // found still holding what was read here.
+        std::vector<std::uint8_t> after;
+        if (!file.Seek(0) || FAILED(file.ReadAll(after, 64u << 20)) || after.size() <= kFlagsByte)
+            return notWritten(file.LastError());
+        after[kFlagsByte] = byte;
+        hr = WriteFileAtomic(path, after, &file);
+        return FAILED(hr) ? notWritten(hr) : 0;
+    }
     // The journal keeps the whole file as it was before the byte changes.
     IWriteJournal* journal = CurrentWriteJournal();
     std::string host;

@@ -154,7 +154,10 @@ TEST_F(JsonlCli, AReplaceOverRealShortcutsIsReportedAsValidDataThatAgreesWithIts
     ASSERT_EQ(runs.status, 0) << runs.err;
     EXPECT_NE(summary.find("\"journal_run\":\"" + runs.out.substr(0, runs.out.find('\t')) + "\""), std::string::npos)
         << summary << runs.out;
-    EXPECT_NE(summary.find(R"("folders_unsearched":1,)"), std::string::npos) << summary;
+    // The locked folder, and the old server the new targets were looked for on, which
+    // does not answer: one place each.
+    EXPECT_NE(summary.find(R"("folders_unsearched":2,)"), std::string::npos) << summary;
+    EXPECT_NE(replace.out.find(R"({"type":"folder","path":"\\\\OLDSRV",)"), std::string::npos);
     EXPECT_NE(summary.find(R"("changes_not_written":1,"stopped":false,"dry_run":false,)"), std::string::npos)
         << summary;
     EXPECT_NE(summary.find(R"("exit_status":2})"), std::string::npos) << summary;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "linkfixture.h"
+#include "platform/netfiles.h"
 #include "results/resultslist.h"
 #include "run/processrun.h"
 #include "run/runobserver.h"
@@ -81,6 +82,8 @@ protected:
     void SetUp() override
     {
         CLinkTree::SetUp();
+        // The link to \\SRV is looked up nowhere: these runs stay off the network.
+        m_pNetFiles = SetNetFiles(nullptr);
         MakeFile("apps/app.exe", "MZ");
         MakeDir("apps2");
         MakeFile("apps2/app.exe", "MZ");
@@ -101,6 +104,7 @@ protected:
     void TearDown() override
     {
         g_bDryRun = false;
+        SetNetFiles(m_pNetFiles);
         CLinkTree::TearDown();
     }
     void Run(const std::wstring& commandLine)
@@ -125,6 +129,7 @@ protected:
     }
 
     std::wstring app;
+    INetFiles* m_pNetFiles = nullptr;
     CObservedHost host;
     CSearchListModel list;
     CProcessRun run{host, list};

@@ -72,7 +72,9 @@ bool CTempDir::Exists(const std::string& rel) const { return fs::exists(HostPath
 
 std::string CorpusDir(const std::string& sub)
 {
-    std::string dir = QV_CORPUS_DIR;
+    // QV_CORPUS points elsewhere (a work tree beside the project, as the benchmarks take it).
+    const char* env = std::getenv("QV_CORPUS");
+    std::string dir = env && *env ? env : QV_CORPUS_DIR;
     if (!sub.empty())
         dir += "/" + sub;
     struct stat st;

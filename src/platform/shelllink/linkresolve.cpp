@@ -4,6 +4,7 @@
 
 #include "platform/environment.h"
 #include "platform/findfile.h"
+#include "platform/netfiles.h"
 #include "platform/pathexists.h"
 #include "platform/shelllink/linkfile.h"
 #include "platform/shelllink/linkinfo.h"
@@ -26,6 +27,10 @@ constexpr std::int64_t kTimeSlack = 2 * 10000000LL;
 // "X:\" as present whether or not the drive is there.
 bool ReallyExists(const std::wstring& winPath)
 {
+    if (INetFiles* net = NetFilesFor(winPath)) {
+        CFindData data;
+        return SUCCEEDED(net->Stat(winPath, data));
+    }
     std::string host;
     return CPathNamespace::Get().Resolve(winPath, host);
 }

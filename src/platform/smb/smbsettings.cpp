@@ -1,0 +1,112 @@
+#include "platform/smb/smbsettings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <mutex>
+
+#include "app/langmodule_text.h"
+#include "platform/profile.h"
+#include "platform/winfile.h"
+
+namespace {
+
+std::mutex g_mutex;
+CSmbSettings g_settings;
+
+std::string Trim(const std::string& s)
+{
+    const std::size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos)
+        return {};
+    const std::size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+} // namespace
+
+CSmbSettings SmbSettings()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_settings;
+}
+
+void SetSmbSettings(const CSmbSettings& settings)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_settings = settings;
+}
+
+CSmbSettings LoadSmbSettings(IProfileStore& profile)
+{
+    CSmbSettings s;
+    const int port = profile.GetInt(L"Network", L"SMB Port", s.port);
+    if (port >= 0 && port <= 65535)
+        s.port = port;
+    const int limit = profile.GetInt(L"Network", L"SMB Time Limit", s.timeoutMs);
+    if (limit >= 100 && limit <= 600000)
+        s.timeoutMs = limit;
+    return s;
+}
+
+void SaveSmbSettings(IProfileStore& profile, const CSmbSettings& settings)
+{
+    profile.WriteInt(L"Network", L"SMB Port", settings.port);
+    profile.WriteInt(L"Network", L"SMB Time Limit", settings.timeoutMs);
+}
+
+HRESULT ReadSmbCredentialsFile(const std::string& hostPath, CSmbCredentials& out, std::string& error)
+{
+    out = {};
+    struct stat st;
+    HRESULT hr = S_OK;
+    const int fd = OpenRegularFile(hostPath, O_RDONLY, hr, &st);
+    if (fd < 0) {
+        error = TrFormat("cannot read the credentials file %1", hostPath);
+        return hr;
+    }
+    close(fd);
+    if (st.st_mode & (S_IRWXG | S_IRWXO)) {
+        error = TrFormat("the credentials file %1 may be read or changed by others: allow its owner alone (chmod 600)",
+                         hostPath);
+        return E_ACCESSDENIED;
+    }
+    std::vector<std::uint8_t> bytes;
+    hr = ReadHostFile(hostPath, bytes, 64 * 1024);
+    if (FAILED(hr)) {
+        error = TrFormat("cannot read the credentials file %1", hostPath);
+        return hr;
+    }
+    std::string text(bytes.begin(), bytes.end());
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = Trim(line.substr(0, eq));
+        const std::string value = Trim(line.substr(eq + 1));
+        if (key == "username" || key == "user")
+            out.user = value;
+        else if (key == "password")
+            out.password = value;
+        else if (key == "domain" || key == "workgroup")
+            out.domain = value;
+    }
+    const std::size_t sep = out.user.find_first_of("\\/");
+    if (sep != std::string::npos) {
+        if (out.domain.empty())
+            out.domain = out.user.substr(0, sep);
+        out.user = out.user.substr(sep + 1);
+    }
+    if (out.user.empty()) {
+        error = TrFormat("the credentials file %1 names no user (username = NAME)", hostPath);
+        return E_INVALIDARG;
+    }
+    return S_OK;
+}
