@@ -8,6 +8,7 @@
 #include "app/helpbook.h"
 #include "app/messagepump.h"
 #include "app/messages.h"
+#include "controls/dialogmnemonics.h"
 
 CProgressDlg::CProgressDlg(IProgressWindow** ppSelf, long long total, int* pbCancel, unsigned textId,
                            wxWindow* pOwner, wxWindow* pParent)
@@ -38,6 +39,7 @@ CProgressDlg::CProgressDlg(IProgressWindow** ppSelf, long long total, int* pbCan
     Bind(wxEVT_BUTTON, &CProgressDlg::OnCancel, this, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, &CProgressDlg::OnClose, this);
     BindHelpTopic(this, help::kProgress);
+    EnableDialogMnemonics(this);
     if (m_pOwner)
         m_pOwner->Disable();
 }
