@@ -181,7 +181,8 @@ void CPromptDlg::PlaceWindow()
         const int display = BestAreaFor(stored, areas);
         if (display >= 0) {
             const CWindowRect fit = FitWindowRect(stored, areas[static_cast<std::size_t>(display)]);
-            SetSize(wxRect(fit.left, fit.top, fit.Width(), fit.Height()));
+            m_placed = wxRect(fit.left, fit.top, fit.Width(), fit.Height());
+            SetSize(*m_placed);
             m_rcNormal = ToWindowRect(GetRect());
             return;
         }

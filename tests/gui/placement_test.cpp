@@ -154,9 +154,8 @@ TEST_F(WindowPlacementTest, TheWindowComesBackWhereItWasMovedAndResized)
 
 // A saved rectangle comes back whole on the screen: where it fits, exactly; one that
 // reaches past an edge is moved in, and one larger than the screen is cut to it.
-// Disabled: the case above and left of the screen does not come back inside under
-// openbox yet (the placement clips, the window manager moves it again); not mended.
-TEST_F(WindowPlacementTest, DISABLED_ASavedRectangleComesBackInsideTheScreen)
+// openbox places a window that asks for 0,0 by its own rules: it is moved back.
+TEST_F(WindowPlacementTest, ASavedRectangleComesBackInsideTheScreen)
 {
     const wxRect area = wxDisplay(0u).GetClientArea();
     ASSERT_GE(area.width, 1100);
