@@ -181,8 +181,7 @@ void CPromptDlg::PlaceWindow()
         const int display = BestAreaFor(stored, areas);
         if (display >= 0) {
             const CWindowRect fit = FitWindowRect(stored, areas[static_cast<std::size_t>(display)]);
-            m_placed = wxRect(fit.left, fit.top, fit.Width(), fit.Height());
-            SetSize(*m_placed);
+            SetSize(wxRect(fit.left, fit.top, fit.Width(), fit.Height()));
             m_rcNormal = ToWindowRect(GetRect());
             return;
         }

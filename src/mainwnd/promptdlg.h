@@ -5,7 +5,6 @@
 //
 // It is a frame holding the controls of dialog 102 on a panel, so it can carry a menu
 // bar, a toolbar and a status bar; Enter and Escape behave as in the dialog.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -177,9 +176,6 @@ private:
     CWindowRect m_rcNormal;
     bool m_bCreated = false;
     bool m_bShownOnScreen = false;  // m_rcNormal came from the window on the screen
-    // The saved rectangle the window was put at, until it first has the focus: a window
-    // manager may place a window by its own rules instead (openbox does so for 0,0).
-    std::optional<wxRect> m_placed;
     bool m_bCloseWhenStopped = false;
     bool m_bEndingSession = false;
 };

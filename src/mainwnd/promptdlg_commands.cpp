@@ -72,17 +72,6 @@ void CPromptDlg::BindHandlers()
         OnFrameGeometry();
         event.Skip();
     });
-    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
-        // By the time the window first has the focus the window manager has placed it;
-        // one it put elsewhere than the saved place is moved there, as a user would.
-        if (event.GetActive() && m_placed) {
-            const wxRect placed = *m_placed;
-            m_placed.reset();
-            if (GetRect() != placed && !IsMaximized() && !IsIconized())
-                CallAfter([this, placed] { SetSize(placed); });
-        }
-        event.Skip();
-    });
     m_pPanel->Bind(wxEVT_SIZE, &CPromptDlg::OnPanelSize, this);
     m_cmbPath->Bind(wxEVT_TEXT_ENTER, &CPromptDlg::OnPathEnter, this);
     m_btnBrowse->Bind(wxEVT_BUTTON, &CPromptDlg::OnBrowse, this);
