@@ -8,7 +8,6 @@
 #include "app/helpbook.h"
 #include "app/messagepump.h"
 #include "app/messages.h"
-#include "controls/dialogmnemonics.h"
 
 CProgressDlg::CProgressDlg(IProgressWindow** ppSelf, long long total, int* pbCancel, unsigned textId,
                            wxWindow* pOwner, wxWindow* pParent)
@@ -29,7 +28,7 @@ CProgressDlg::CProgressDlg(IProgressWindow** ppSelf, long long total, int* pbCan
         m_progress = new wxGauge(this, IDC_PROGRESS, kRange, pos, size, wxGA_HORIZONTAL | wxGA_SMOOTH);
     }
     {
-        auto [pos, size] = rect(75, 43, 50, 14);
+        auto [pos, size] = rect(73, 43, 54, 14);  // room for a longer "Cancel"
         auto* cancel = new wxButton(this, wxID_CANCEL, wxGetTranslation("Cancel"), pos, size);
         cancel->Enable(m_pbCancel != nullptr);
     }
@@ -39,7 +38,6 @@ CProgressDlg::CProgressDlg(IProgressWindow** ppSelf, long long total, int* pbCan
     Bind(wxEVT_BUTTON, &CProgressDlg::OnCancel, this, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, &CProgressDlg::OnClose, this);
     BindHelpTopic(this, help::kProgress);
-    EnableDialogMnemonics(this);
     if (m_pOwner)
         m_pOwner->Disable();
 }
