@@ -14,7 +14,7 @@ public:
     void ShowMessage(const std::wstring&) override {}
     void PostCommand(ERunCommand) override {}
     EChangePathsResult ShowChangePaths(CChangePathsValues&) override { return EChangePathsResult::Cancel; }
-    EReplAnswer ConfirmReplace(const std::wstring&, const std::wstring&) override
+    EReplAnswer ConfirmReplace(const std::wstring&, const std::wstring&, const std::wstring&) override
     {
         return EReplAnswer::CancelRemaining;
     }

@@ -8,8 +8,10 @@
 #include <wx/event.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpdlg.h>
 #include <wx/html/helpfrm.h>
 #include <wx/intl.h>
+#include <wx/weakref.h>
 
 #include "app/appresources.h"
 
@@ -41,6 +43,42 @@ namespace {
 // Below this a help page with its contents pane needs scrolling both ways.
 constexpr int kLeastWidth = 720;
 constexpr int kLeastHeight = 560;
+
+// Puts a help window that is not on the screen yet beside `owner` (none: centred on
+// the screen).  A modal help window starts its own loop as soon as it is shown, so it
+// is placed between its creation and its showing.
+void PlaceHelpWindow(wxTopLevelWindow* window, wxWindow* owner)
+{
+    if (!owner || owner == window || !owner->IsShown()) {
+        window->SetSize(HelpWindowPlace(window->GetRect(), wxDisplay(window).GetClientArea()).GetSize());
+        window->Centre();
+        return;
+    }
+    window->SetSize(HelpWindowPlace(owner->GetScreenRect(), wxDisplay(owner).GetClientArea()));
+}
+
+// wx's help controller with its windows placed as they are made.
+class CPlacedHelpController : public wxHtmlHelpController {
+public:
+    CPlacedHelpController(int style, wxWindow* owner) : wxHtmlHelpController(style), m_owner(owner) {}
+
+protected:
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override
+    {
+        wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+        PlaceHelpWindow(frame, m_owner);
+        return frame;
+    }
+    wxHtmlHelpDialog* CreateHelpDialog(wxHtmlHelpData* data) override
+    {
+        wxHtmlHelpDialog* dialog = wxHtmlHelpController::CreateHelpDialog(data);
+        PlaceHelpWindow(dialog, m_owner);
+        return dialog;
+    }
+
+private:
+    wxWeakRef<wxWindow> m_owner;
+};
 
 } // namespace
 
@@ -100,7 +138,7 @@ void CHelpBook::SetLanguage(const wxString& language)
     m_strLanguage = language;
 }
 
-bool CHelpBook::Open(bool modal)
+bool CHelpBook::Open(bool modal, wxWindow* owner)
 {
     if (m_bOpen && m_bModal == modal)
         return true;
@@ -111,7 +149,7 @@ bool CHelpBook::Open(bool modal)
     // No parent: the help outlives the dialog it was asked from (a modal one goes over
     // whatever window is active).
     const int style = wxHF_DEFAULT_STYLE | (modal ? wxHF_DIALOG | wxHF_MODAL : wxHF_FRAME);
-    m_pController = std::make_unique<wxHtmlHelpController>(style);
+    m_pController = std::make_unique<CPlacedHelpController>(style, owner);
     if (!m_pController->AddBook(wxFileName(book))) {
         m_pController.reset();
         return false;
@@ -124,47 +162,23 @@ bool CHelpBook::Open(bool modal)
 bool CHelpBook::WinHelp(int context, int command, wxWindow* from)
 {
     auto* dialog = dynamic_cast<wxDialog*>(from ? wxGetTopLevelParent(from) : nullptr);
-    if (!Open(dialog && dialog->IsModal()))
+    const bool modal = dialog && dialog->IsModal();
+    // Over a modal dialog the help goes beside that dialog, else beside the main window.
+    if (!Open(modal, modal ? dialog : MainWindow()))
         return false;
-    const bool shown = (command == help::kHelpContext && m_pController->Display(context)) ||
-                       m_pController->DisplayContents();
-    PlaceFirstWindow();
-    return shown;
+    return (command == help::kHelpContext && m_pController->Display(context)) || m_pController->DisplayContents();
 }
 
-bool CHelpBook::DisplayContents()
-{
-    const bool shown = Open(false) && m_pController->DisplayContents();
-    PlaceFirstWindow();
-    return shown;
-}
+bool CHelpBook::DisplayContents() { return Open(false, MainWindow()) && m_pController->DisplayContents(); }
 
-bool CHelpBook::DisplayIndex()
-{
-    const bool shown = Open(false) && m_pController->DisplayIndex();
-    PlaceFirstWindow();
-    return shown;
-}
+bool CHelpBook::DisplayIndex() { return Open(false, MainWindow()) && m_pController->DisplayIndex(); }
 
-void CHelpBook::PlaceFirstWindow()
+wxWindow* CHelpBook::MainWindow()
 {
-    if (m_bPlaced || !m_pController)
-        return;
-    wxWindow* frame = m_pController->GetFrame();
-    if (!frame)
-        return;
-    m_bPlaced = true;
-    // The main window, or the window the help was asked for from.
     wxWindow* owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    if (!owner || owner == frame || !owner->IsShown())
+    if (!owner || !owner->IsShown())
         owner = wxGetActiveWindow();
-    if (!owner || owner == frame) {
-        frame->SetSize(HelpWindowPlace(frame->GetRect(), wxDisplay(frame).GetClientArea()).GetSize());
-        frame->Centre();
-        return;
-    }
-    const wxRect ownerRect = owner->GetScreenRect();
-    frame->SetSize(HelpWindowPlace(ownerRect, wxDisplay(owner).GetClientArea()));
+    return owner;
 }
 
 void CHelpBook::Close()
@@ -183,7 +197,6 @@ void CHelpBook::Close()
     m_pController.reset();
     m_bOpen = false;
     m_bModal = false;
-    m_bPlaced = false;
 }
 
 void BindHelpTopic(wxWindow* window, std::function<int()> topic)

@@ -69,16 +69,16 @@ public:
     void Close();
 
 private:
-    bool Open(bool modal);
-    // Puts a newly made help window beside the program's main window.
-    void PlaceFirstWindow();
+    // A new help window goes beside `owner` (see HelpWindowPlace).
+    bool Open(bool modal, wxWindow* owner);
+    // The program's main window, or the active window when it has none on the screen.
+    static wxWindow* MainWindow();
 
     wxString m_strBook;
     wxString m_strLanguage;
     bool m_bModal = false;
     std::unique_ptr<wxHtmlHelpController> m_pController;
     bool m_bOpen = false;
-    bool m_bPlaced = false;
 };
 
 // The program's help book.

@@ -62,7 +62,8 @@ EChangePathsResult CConsoleHost::ShowChangePaths(CChangePathsValues&)
     return EChangePathsResult::Cancel;
 }
 
-EReplAnswer CConsoleHost::ConfirmReplace(const std::wstring& file, const std::wstring& prompt)
+EReplAnswer CConsoleHost::ConfirmReplace(const std::wstring& file, const std::wstring& current,
+                                         const std::wstring& prompt)
 {
     m_out.flush();
     if (m_pProgress)
@@ -80,11 +81,15 @@ EReplAnswer CConsoleHost::ConfirmReplace(const std::wstring& file, const std::ws
         return EReplAnswer::CancelRemaining;
     }
     std::wstring fileLine = LoadMessage(2100) + MARK_FILE + file;
+    std::wstring currentLine = current;
     std::wstring promptLine = prompt;
     m_results.ToPlainText(fileLine);
+    m_results.ToPlainText(currentLine);
     m_results.ToPlainText(promptLine);
-    m_err << TrText("Replace Confirmation") << "\n" << WideToUtf8Text(fileLine) << "\n" << WideToUtf8Text(promptLine) << "\n"
-          << TrText(kReplAnswerMenu);
+    m_err << TrText("Replace Confirmation") << "\n" << WideToUtf8Text(fileLine) << "\n";
+    if (!currentLine.empty())
+        m_err << WideToUtf8Text(currentLine) << "\n";
+    m_err << WideToUtf8Text(promptLine) << "\n" << TrText(kReplAnswerMenu);
     for (;;) {
         m_err << TrText("answer> ") << std::flush;
         std::string line;

@@ -38,7 +38,8 @@ public:
     void ShowMessage(const std::wstring& text) override;
     void PostCommand(ERunCommand command) override { m_commands.push_back(command); }
     EChangePathsResult ShowChangePaths(CChangePathsValues& values) override;
-    EReplAnswer ConfirmReplace(const std::wstring& file, const std::wstring& prompt) override;
+    EReplAnswer ConfirmReplace(const std::wstring& file, const std::wstring& current,
+                               const std::wstring& prompt) override;
     IRunObserver* Observer() override { return m_pObserver; }
 
 private:

@@ -14,6 +14,7 @@
 #include "app/messages.h"
 #include "controls/abouttext.h"
 #include "controls/bigicon.h"
+#include "controls/dialogmnemonics.h"
 #include "controls/hlinkctrl.h"
 
 const wchar_t* const CAboutBox::kWebUrl = L"https://quorvel.example.org/";
@@ -74,6 +75,7 @@ void CAboutBox::CreateControls()
     ok->SetDefault();
     buttons->AddButton(ok);
     buttons->Realize();
+    EnableDialogMnemonics(this);
     auto* layout = new wxBoxSizer(wxVERTICAL);
     layout->Add(extent(236, 157).x, extent(236, 157).y);
     layout->Add(buttons, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, at(6, 6).x));

@@ -12,6 +12,7 @@
 
 #include "app/appresources.h"
 #include "app/helpbook.h"
+#include "controls/dialogmnemonics.h"
 #include "controls/fstoolbar.h"
 
 namespace {
@@ -115,6 +116,7 @@ void CCustomizeToolbarDlg::CreateControls()
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMoveDown(); }, wxID_DOWN);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnReset(); }, wxID_RESET);
     BindHelpTopic(this, help::kToolbar);
+    EnableDialogMnemonics(this);
     // A double click moves the entry to the other list, as Add and Remove do.
     m_lstAvailable->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnAdd(); });
     m_lstCurrent->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnRemove(); });

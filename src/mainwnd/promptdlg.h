@@ -90,7 +90,8 @@ public:
     void ShowMessage(const std::wstring& text) override;
     void PostCommand(ERunCommand command) override;
     EChangePathsResult ShowChangePaths(CChangePathsValues& values) override;
-    EReplAnswer ConfirmReplace(const std::wstring& file, const std::wstring& prompt) override;
+    EReplAnswer ConfirmReplace(const std::wstring& file, const std::wstring& current,
+                               const std::wstring& prompt) override;
     IProgressWindow* CreateProgress() override;
     void DestroyProgress(IProgressWindow* window) override;
 

@@ -626,10 +626,12 @@ EChangePathsResult CPromptDlg::ShowChangePaths(CChangePathsValues& values)
     }
 }
 
-EReplAnswer CPromptDlg::ConfirmReplace(const std::wstring& file, const std::wstring& prompt)
+EReplAnswer CPromptDlg::ConfirmReplace(const std::wstring& file, const std::wstring& current,
+                                       const std::wstring& prompt)
 {
     CReplDlg dlg(prompt, this);
     dlg.m_strFile = file;
+    dlg.m_strCurrent = current;
     if (!dlg.Create(wxGetTranslation("Replace Confirmation"))) {
         // Skipping without asking would report the run as done while nothing was
         // written: the run stops instead, before this change.

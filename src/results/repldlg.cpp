@@ -92,6 +92,8 @@ void CReplDlg::OnInitDialog()
         m_list->GetModel().ReportLine(nullptr, fileLine);
         m_strFile.clear();
     }
+    if (!m_strCurrent.empty())
+        m_list->GetModel().ReportLine(nullptr, m_strCurrent);
     m_list->GetModel().ReportLine(nullptr, m_strPrompt);
     m_list->SyncRows();
     const int last = m_list->GetCount() - 1;

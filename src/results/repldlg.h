@@ -1,7 +1,7 @@
 #pragma once
 // "Replace Confirmation" (dialog 105): asked before one field of one shortcut is
-// changed while prompting is on.  It shows the shortcut's file line and the proposed
-// new value in a results list and offers eight answers; the answer about the current
+// changed while prompting is on.  It shows the shortcut's file line, the field's value
+// now and the proposed new value in a results list and offers eight answers; the answer about the current
 // change ends the dialog with wxID_OK (replace) or wxID_CANCEL (skip), the answers
 // about later changes are written into the run's confirmation state by whoever asked
 // (ApplyReplAnswer, with the shortcut's folder for the rest-in-folder answers).
@@ -36,7 +36,8 @@ public:
     static bool AnswerOf(int id, EReplAnswer& answer);
 
     std::wstring m_strPrompt;
-    std::wstring m_strFile;  // set by the caller before the dialog is shown
+    std::wstring m_strFile;     // set by the caller before the dialog is shown
+    std::wstring m_strCurrent;  // the field's value now, a result line like the prompt; may be empty
     EReplAnswer m_answer = EReplAnswer::CancelRemaining;
     CSearchListBox* m_list = nullptr;
     wxButton* m_btnReplace = nullptr;

@@ -22,12 +22,14 @@ enum class EReplAnswer {
 };
 
 // Whoever can ask the user (the main window, the console runner, a test) implements
-// this.  `file` is the shortcut's path; `prompt` is a result line (label and the new
-// value between the found markers).
+// this.  `file` is the shortcut's path; `current` and `prompt` are result lines (a
+// label and a value between the found markers): what the field holds now and what it
+// would hold after the change, so the user sees the old text beside the new one.
 class IReplaceConfirmer {
 public:
     virtual ~IReplaceConfirmer() = default;
-    virtual EReplAnswer ConfirmReplace(const std::wstring& file, const std::wstring& prompt) = 0;
+    virtual EReplAnswer ConfirmReplace(const std::wstring& file, const std::wstring& current,
+                                       const std::wstring& prompt) = 0;
 };
 
 // Writes an answer into the confirmation state as the dialog's buttons do; true when

@@ -57,7 +57,7 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
             result += LoadMessage(2218) + address;
             return;
         }
-        bool yes = ConfirmChange(m_bPrompt != 0, confirmer, path, changed, 2215);
+        bool yes = ConfirmChange(m_bPrompt != 0, confirmer, path, address, changed, 2218, 2215);
         if (yes || g_bReplRestOfFile || g_bReplAll) {
             // An address the file cannot hold (a line break, a NUL) is no change either.
             HRESULT hr = url.SetURL(changed, IURL_SETURL_FL_GUESS_PROTOCOL_);

@@ -95,7 +95,8 @@ int SubstituteField(std::wstring& field, const std::wstring& find, const std::ws
 }
 
 bool ConfirmChange(bool bPrompt, IReplaceConfirmer* confirmer, const std::wstring& file,
-                   const std::wstring& newValue, unsigned changedTextId)
+                   const std::wstring& oldValue, const std::wstring& newValue, unsigned foundTextId,
+                   unsigned changedTextId)
 {
     if (g_bReplAll)
         return true;
@@ -104,14 +105,20 @@ bool ConfirmChange(bool bPrompt, IReplaceConfirmer* confirmer, const std::wstrin
     if (g_bReplRestOfFile)
         return true;
 
-    std::wstring label = LoadMessage(changedTextId);
-    std::size_t first = label.find_first_not_of(L" \t\r\n");
-    label = first == std::wstring::npos ? std::wstring() : label.substr(first);
-    std::wstring prompt = label + L" " + MARK_FOUND_BEGIN + newValue + MARK_FOUND_END;
+    // A result line without the line break its message starts with.
+    auto line = [](unsigned id, const std::wstring& value) {
+        std::wstring label = LoadMessage(id);
+        const std::size_t first = label.find_first_not_of(L" \t\r\n");
+        label = first == std::wstring::npos ? std::wstring() : label.substr(first);
+        return label + L" " + MARK_FOUND_BEGIN + value + MARK_FOUND_END;
+    };
+    const std::wstring current = line(foundTextId, oldValue);
+    const std::wstring prompt = line(changedTextId, newValue);
 
     // Nobody to ask: skipping would let the run report its files as processed while
     // it writes nothing, so the run stops here, before this change.
-    EReplAnswer answer = confirmer ? confirmer->ConfirmReplace(file, prompt) : EReplAnswer::CancelRemaining;
+    EReplAnswer answer =
+        confirmer ? confirmer->ConfirmReplace(file, current, prompt) : EReplAnswer::CancelRemaining;
     bool apply = ApplyReplAnswer(answer, file);
     if (g_bCancelRemaining)
         g_bSkipRestOfFile = 1;
@@ -167,7 +174,7 @@ struct CFieldPass {
                 return;
             }
         }
-        bool yes = ConfirmChange(shortcut.m_bPrompt != 0, confirmer, path, value, changedId);
+        bool yes = ConfirmChange(shortcut.m_bPrompt != 0, confirmer, path, before, value, foundId, changedId);
         if (yes || g_bReplRestOfFile || g_bReplAll) {
             apply(value);
             if (CFindingNote* n = note(changedId)) {

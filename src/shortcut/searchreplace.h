@@ -19,9 +19,11 @@ int SubstituteField(std::wstring& field, const std::wstring& find, const std::ws
                     unsigned flags);
 
 // Decides whether one change is made: from the run-wide answers, the prompt flag,
-// or by asking `confirmer`.
+// or by asking `confirmer`, who is shown the field's value now (with the label
+// `foundTextId`) and the new one (with `changedTextId`).
 bool ConfirmChange(bool bPrompt, IReplaceConfirmer* confirmer, const std::wstring& file,
-                   const std::wstring& newValue, unsigned changedTextId);
+                   const std::wstring& oldValue, const std::wstring& newValue, unsigned foundTextId,
+                   unsigned changedTextId);
 
 // What a dry run says in place of the save of `path`: S_OK when a real run would be
 // allowed to write the file, else the status the write would fail with (outside the

@@ -27,7 +27,7 @@ public:
         values = changePaths;
         return changePathsResult;
     }
-    EReplAnswer ConfirmReplace(const std::wstring& file, const std::wstring& prompt) override
+    EReplAnswer ConfirmReplace(const std::wstring& file, const std::wstring&, const std::wstring& prompt) override
     {
         asked.push_back(file + L" | " + prompt);
         if (answers.empty())

@@ -74,15 +74,17 @@ TEST(SplitText, KeepsEmptyPartsExceptAfterTheLastSeparator)
 class RecordingConfirmer : public IReplaceConfirmer {
 public:
     explicit RecordingConfirmer(EReplAnswer answer) : m_answer(answer) {}
-    EReplAnswer ConfirmReplace(const std::wstring& file, const std::wstring& prompt) override
+    EReplAnswer ConfirmReplace(const std::wstring& file, const std::wstring& current,
+                               const std::wstring& prompt) override
     {
         ++asked;
         lastFile = file;
+        lastCurrent = current;
         lastPrompt = prompt;
         return m_answer;
     }
     int asked = 0;
-    std::wstring lastFile, lastPrompt;
+    std::wstring lastFile, lastCurrent, lastPrompt;
 
 private:
     EReplAnswer m_answer;
@@ -97,43 +99,45 @@ protected:
 TEST_F(ConfirmChangeTest, AsksWithThePromptLineAndAppliesTheAnswer)
 {
     RecordingConfirmer yes(EReplAnswer::ReplaceThis);
-    EXPECT_TRUE(ConfirmChange(true, &yes, L"C:\\Links\\a.lnk", L"D:\\NEW", 2215));
+    EXPECT_TRUE(ConfirmChange(true, &yes, L"C:\\Links\\a.lnk", L"C:\\OLD", L"D:\\NEW", 2218, 2215));
     EXPECT_EQ(yes.asked, 1);
     EXPECT_EQ(yes.lastFile, L"C:\\Links\\a.lnk");
+    // The old value beside the new one, each with its own label.
+    EXPECT_EQ(yes.lastCurrent, std::wstring(L"Found target:  \x0001\x0002") + L"C:\\OLD\x0001\x0003");
     EXPECT_EQ(yes.lastPrompt, std::wstring(L"Changed target:  \x0001\x0002") + L"D:\\NEW\x0001\x0003");
 
     RecordingConfirmer skip(EReplAnswer::SkipThis);
-    EXPECT_FALSE(ConfirmChange(true, &skip, L"C:\\Links\\a.lnk", L"D:\\NEW", 2215));
+    EXPECT_FALSE(ConfirmChange(true, &skip, L"C:\\Links\\a.lnk", L"C:\\OLD", L"D:\\NEW", 2218, 2215));
 }
 
 TEST_F(ConfirmChangeTest, RunWideAnswersDecideWithoutAsking)
 {
     RecordingConfirmer never(EReplAnswer::CancelRemaining);
     // Prompting off applies everything.
-    EXPECT_TRUE(ConfirmChange(false, &never, L"f", L"v", 2215));
+    EXPECT_TRUE(ConfirmChange(false, &never, L"f", L"u", L"v", 2218, 2215));
     g_bReplAll = 1;
-    EXPECT_TRUE(ConfirmChange(true, &never, L"f", L"v", 2215));
+    EXPECT_TRUE(ConfirmChange(true, &never, L"f", L"u", L"v", 2218, 2215));
     g_bReplAll = 0;
     g_bReplRestOfFile = 1;
-    EXPECT_TRUE(ConfirmChange(true, &never, L"f", L"v", 2215));
+    EXPECT_TRUE(ConfirmChange(true, &never, L"f", L"u", L"v", 2218, 2215));
     g_bReplRestOfFile = 0;
     g_bSkipRestOfFile = 1;
-    EXPECT_FALSE(ConfirmChange(true, &never, L"f", L"v", 2215));
-    EXPECT_FALSE(ConfirmChange(false, &never, L"f", L"v", 2215));
+    EXPECT_FALSE(ConfirmChange(true, &never, L"f", L"u", L"v", 2218, 2215));
+    EXPECT_FALSE(ConfirmChange(false, &never, L"f", L"u", L"v", 2218, 2215));
     EXPECT_EQ(never.asked, 0);
 }
 
 TEST_F(ConfirmChangeTest, CancelRemainingAlsoSkipsTheRestOfTheFile)
 {
     RecordingConfirmer cancel(EReplAnswer::CancelRemaining);
-    EXPECT_FALSE(ConfirmChange(true, &cancel, L"f", L"v", 2215));
+    EXPECT_FALSE(ConfirmChange(true, &cancel, L"f", L"u", L"v", 2218, 2215));
     EXPECT_TRUE(g_bCancelRemaining);
     EXPECT_TRUE(g_bSkipRestOfFile);
 }
 
 TEST_F(ConfirmChangeTest, NobodyToAskLeavesTheFileAloneAndStopsTheRun)
 {
-    EXPECT_FALSE(ConfirmChange(true, nullptr, L"f", L"v", 2215));
+    EXPECT_FALSE(ConfirmChange(true, nullptr, L"f", L"u", L"v", 2218, 2215));
     EXPECT_TRUE(g_bCancelRemaining);
     EXPECT_TRUE(g_bSkipRestOfFile);
 }

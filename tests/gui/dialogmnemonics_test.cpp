@@ -15,8 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "controls/aboutbox.h"
+#include "controls/customizetoolbardlg.h"
 #include "controls/dialogmnemonics.h"
 #include "enum/incexcldlg.h"
+#include "enum/progressdlg.h"
+#include "mainwnd/undolastrun.h"
+#include "mainwnd/undolastrun_ui.h"
 #include "modalanswer.h"
 #include "openbox.h"
 #include "options/drivespage.h"
@@ -179,25 +184,21 @@ TEST_F(MnemonicTableTest, TheOptionsSheetPageByPage)
 TEST_F(MnemonicTableTest, ChangePaths)
 {
     CChgDlg dlg(Dlg());
-    // The check boxes' letters are checked for clashes here but pressed only in the
-    // other windows' rows: after Alt+K in this dialog the X server connection of the
-    // test was lost (under investigation), which would end every test after it.
     CheckModal<CChgDlg>([&] { dlg.DoModal(); },
                         {{'f', CChgDlg::IDC_FIND, EPress::Focus},
                          {'c', CChgDlg::IDC_REPLACE_TEXT, EPress::Focus},
-                         {'k', CChgDlg::IDC_CHECK_PATHS, EPress::Skip},
-                         {'u', CChgDlg::IDC_UNC_FIRST, EPress::Skip},
-                         {'m', CChgDlg::IDC_TRACKING, EPress::Skip},
-                         {'p', CChgDlg::IDC_PROMPT, EPress::Skip},
-                         {'w', CChgDlg::IDC_SHOW_PROGRESS, EPress::Skip},
+                         {'k', CChgDlg::IDC_CHECK_PATHS, EPress::Toggle},
+                         {'u', CChgDlg::IDC_UNC_FIRST, EPress::Toggle},
+                         {'m', CChgDlg::IDC_TRACKING, EPress::Toggle},
+                         {'p', CChgDlg::IDC_PROMPT, EPress::Toggle},
+                         {'w', CChgDlg::IDC_SHOW_PROGRESS, EPress::Toggle},
                          {'s', CChgDlg::IDC_SEARCH, EPress::Skip},
                          {'r', CChgDlg::IDC_REPLACE, EPress::Skip},
                          {'g', CChgDlg::IDC_GET_MAPPINGS, EPress::Skip}},
                         true, {}, "chgdlg-letters");
 }
 
-// Disabled: the X connection is lost after the real Alt+K here; not yet understood.
-TEST_F(MnemonicTableTest, DISABLED_ReplaceConfirmation)
+TEST_F(MnemonicTableTest, ReplaceConfirmation)
 {
     CReplDlg dlg(L"Target: C:\\new\\app.exe", Dlg());
     dlg.m_strFile = L"C:\\links\\a.lnk";
@@ -239,6 +240,49 @@ TEST_F(MnemonicTableTest, ShortcutPropertiesAndTheSmallDialogs)
         SCOPED_TRACE("Change Icon");
         CIconDialog dlg(Dlg());
         CheckModal<CIconDialog>([&] { dlg.ShowModal(); }, {}, false, {}, "icondlg");
+    }
+}
+
+// The windows whose letters only open other windows or act: each letter is there, and
+// none is taken twice.
+TEST_F(MnemonicTableTest, AboutCustomizeToolbarUndoAndProgress)
+{
+    {
+        SCOPED_TRACE("About");
+        CAboutBox dlg(Dlg());
+        CheckModal<CAboutBox>([&] { dlg.ShowModal(); }, {});
+    }
+    {
+        SCOPED_TRACE("Customize Toolbar");
+        CheckModal<CCustomizeToolbarDlg>([&] { SendCommand(Dlg(), cmd::kCustomizeToolbar); },
+                                         {{'v', 0, EPress::Skip},
+                                          {'c', 0, EPress::Skip},
+                                          {'a', wxID_ADD, EPress::Skip},
+                                          {'r', wxID_REMOVE, EPress::Skip},
+                                          {'l', wxID_CLOSE, EPress::Skip},
+                                          {'e', wxID_RESET, EPress::Skip},
+                                          {'h', wxID_HELP, EPress::Skip},
+                                          {'u', wxID_UP, EPress::Skip},
+                                          {'d', wxID_DOWN, EPress::Skip}});
+    }
+    {
+        SCOPED_TRACE("Undo Last Run");
+        const CUndoLastRun undo;
+        CUndoLastRunDlg dlg(undo, Dlg());
+        CheckModal<CUndoLastRunDlg>([&] { dlg.ShowModal(); }, {{'r', wxID_OK, EPress::Skip}});
+    }
+    {
+        SCOPED_TRACE("the progress window");
+        IProgressWindow* self = nullptr;
+        int cancel = 0;
+        auto* progress = new CProgressDlg(&self, 200, &cancel, 2305, nullptr, Dlg());
+        self = progress;
+        progress->Show();
+        progress->Raise();
+        Settle(200);
+        CheckWindow(*progress, {});
+        if (self)
+            progress->DestroyWindow();
     }
 }
 

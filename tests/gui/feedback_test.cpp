@@ -43,8 +43,7 @@ protected:
     wxUIActionSimulator m_sim;
 };
 
-// Disabled: the X connection is lost after a real Enter in the dialog; not yet understood.
-TEST_F(FeedbackTest, DISABLED_AddKeepsTheDialogOpenUntilTheShortcutCanBeSavedThenSaysWhereItWent)
+TEST_F(FeedbackTest, AddKeepsTheDialogOpenUntilTheShortcutCanBeSavedThenSaysWhereItWent)
 {
     Open();
     m_tmp.MakeDir("links");
@@ -90,8 +89,7 @@ TEST_F(FeedbackTest, DISABLED_AddKeepsTheDialogOpenUntilTheShortcutCanBeSavedThe
     EXPECT_EQ(Status(), L"Shortcut added: " + good);
 }
 
-// Disabled with the test above until both have run green under openbox.
-TEST_F(FeedbackTest, DISABLED_ResolveDeleteAndEmptyRecentFilesSayWhatTheyDid)
+TEST_F(FeedbackTest, ResolveDeleteAndEmptyRecentFilesSayWhatTheyDid)
 {
     m_tmp.MakeDir("links");
     CShortcut link(WinPath("links") + L"gone.lnk", false);

@@ -9,6 +9,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
@@ -496,12 +497,13 @@ TEST_P(GermanWindowTest, ShowsNoEnglishTextAndNoLabelCutShort)
     });
 }
 
-// Disabled: since the help window is placed beside the main window, F1 in most
-// dialogs no longer shows its topic within the test's time; not mended yet.
-TEST_P(GermanWindowTest, DISABLED_F1OpensItsOwnTopicOfTheGermanBook)
+// The help window opens beside the modal dialog F1 was pressed in (modal too, placed
+// before it shows), else beside the main window.
+TEST_P(GermanWindowTest, F1OpensItsOwnTopicOfTheGermanBook)
 {
     const CWindowCase& c = GetParam();
     wxString page, anchor, book;
+    wxRect placed, expected;
     WithWindow(c, [&](wxWindow* window) {
         window->Raise();
         window->SetFocus();
@@ -516,8 +518,15 @@ TEST_P(GermanWindowTest, DISABLED_F1OpensItsOwnTopicOfTheGermanBook)
             if (seen || !helpWindow || helpWindow->GetHtmlWindow()->GetOpenedPage().empty())
                 return;
             seen = true;
-            page = helpWindow->GetHtmlWindow()->GetOpenedPage();
+            // A page opened before its window had a size keeps its anchor in its name.
+            page = helpWindow->GetHtmlWindow()->GetOpenedPage().BeforeFirst('#');
             anchor = helpWindow->GetHtmlWindow()->GetOpenedAnchor();
+            placed = wxGetTopLevelParent(helpWindow)->GetScreenRect();
+            // Beside a modal dialog; a window without a loop of its own shares the main
+            // window's help.
+            auto* dialog = dynamic_cast<wxDialog*>(window);
+            wxWindow* owner = dialog && dialog->IsModal() ? window : static_cast<wxWindow*>(Dlg());
+            expected = HelpWindowPlace(owner->GetScreenRect(), wxDisplay(owner).GetClientArea());
             book = HelpBook().GetBookFile();
             HelpBook().Close();
         });
@@ -534,6 +543,8 @@ TEST_P(GermanWindowTest, DISABLED_F1OpensItsOwnTopicOfTheGermanBook)
     EXPECT_TRUE(page.EndsWith(c.page)) << c.name << ": " << page;
     EXPECT_EQ(anchor, c.anchor) << c.name;
     EXPECT_TRUE(book.Contains("/help/de/")) << book;
+    EXPECT_EQ(placed, expected) << c.name << ": at " << placed.x << "," << placed.y << " " << placed.width << "x"
+                                << placed.height << ", beside the window " << expected.x << "," << expected.y;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, GermanWindowTest, ::testing::ValuesIn(WindowCases()),

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -161,17 +164,39 @@ TEST_F(KeyPressTest, F2OpensShortcutPropertiesOnceAndEscapeClosesIt)
 }
 
 // Delete asks once and moves the file to the trash once; in the path box it also
-// deletes the character after the caret, once.
-// Disabled: with the focus in the results list a real Delete still asks twice (a
-// known fault, not mended yet); the test shows it.
-TEST_F(KeyPressTest, DISABLED_DeleteRunsOnceWhereverTheFocusIs)
+// deletes the character after the caret, once.  The question is a real modal window
+// answered with a real Enter: a key the window's handler passed on after the question
+// closed would reach it again.
+TEST_F(KeyPressTest, DeleteRunsOnceWhereverTheFocusIs)
 {
     Press(WXK_RETURN);
     ASSERT_TRUE(RunLoopUntil([&] { return RunsReported() == 1; }, 5000));
     SetMessageBoxHook([this](const std::wstring& text, long style) {
-        if (text.rfind(L"Output file was produced", 0) != 0)
-            m_messages.push_back(text);
-        return (style & wxYES_NO) ? wxYES : wxOK;
+        if (text.rfind(L"Output file was produced", 0) == 0)
+            return wxOK;
+        m_messages.push_back(text);
+        // wx's own message window: GTK's runs a loop of its own that wx cannot see into.
+        wxGenericMessageDialog box(Dlg(), text, "Quorvel", style);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        wxTimer answer;
+        answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (box.IsModal() && box.IsActive()) {
+                answer.Stop();
+                m_sim.Char(WXK_RETURN);
+            } else if (std::chrono::steady_clock::now() > deadline && box.IsModal()) {
+                ADD_FAILURE() << "the question never got the keyboard";
+                box.EndModal(wxID_CANCEL);
+            }
+        });
+        answer.Start(50);
+        switch (box.ShowModal()) {
+        case wxID_YES:
+            return wxYES;
+        case wxID_NO:
+            return wxNO;
+        default:
+            return wxOK;
+        }
     });
     const std::wstring question = DeleteConfirmText(1);
 

@@ -7,6 +7,7 @@
 #include <wx/uiaction.h>
 
 #include "mainwnd/pathcombo.h"
+#include "openbox.h"
 #include "promptfixture.h"
 
 namespace {
@@ -15,22 +16,37 @@ using guitest::PromptFixture;
 using guitest::RunLoopUntil;
 using guitest::Settle;
 
+// Under a window manager, which gives the keyboard to the active window: without one
+// the X server sends keys to whatever window is under the pointer.
 class MainWindowMnemonicTest : public PromptFixture {
 protected:
+    void SetUp() override
+    {
+        PromptFixture::SetUp();
+        if (const std::string why = m_wm.Start(); !why.empty())
+            GTEST_SKIP() << why;
+    }
+    void TearDown() override
+    {
+        PromptFixture::TearDown();
+        m_wm.Stop();
+    }
+
     bool HasFocus(wxWindow* control) const
     {
         wxWindow* focus = wxWindow::FindFocus();
         return focus && (focus == control || control->IsDescendant(focus));
     }
+
+    guitest::COpenbox m_wm;
 };
 
-// Disabled: after the tests that run openbox no key reaches the window in the same
-// process; not yet understood.
-TEST_F(MainWindowMnemonicTest, DISABLED_EachLabelLetterMovesTheFocusToItsControl)
+TEST_F(MainWindowMnemonicTest, EachLabelLetterMovesTheFocusToItsControl)
 {
     Open();
     Dlg()->Move(20, 20);
     Dlg()->Raise();
+    ASSERT_TRUE(RunLoopUntil([this] { return Dlg()->IsActive(); }, 5000)) << "the window never got the focus";
     Dlg()->GetResultsList()->SetFocus();
     Settle(200);
     wxWindow* path = Dlg()->GetPathBox();

@@ -2,8 +2,9 @@
 // openbox on the test's display, started by a test and stopped by its pid: a real
 // window manager frames, places and focuses the windows as on a desktop.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,11 +56,33 @@ public:
     {
         if (WindowManagerIsUp())
             return "another window manager runs on this display";
+        const std::string program = Output("command -v openbox");
+        if (program.empty() || program[0] != '/')
+            return "openbox cannot be started (is it installed? scripts/setup.sh installs it)";
+        const std::string path = program.substr(0, program.find('\n'));
         char arg0[] = "openbox", arg1[] = "--sm-disable";
         char* argv[] = {arg0, arg1, nullptr};
-        if (posix_spawnp(&m_pid, "openbox", nullptr, nullptr, argv, environ) != 0) {
+        const pid_t parent = getpid();
+        m_pid = fork();
+        if (m_pid == 0) {
+            // A test that crashes or is killed never reaches Stop(): the window manager
+            // goes with it instead of staying on the display, and it never holds the
+            // test runner's output open.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit(1);
+            const int null = open("/dev/null", O_RDWR);
+            if (null >= 0) {
+                dup2(null, STDIN_FILENO);
+                dup2(null, STDOUT_FILENO);
+                dup2(null, STDERR_FILENO);
+            }
+            execve(path.c_str(), argv, environ);
+            _exit(127);
+        }
+        if (m_pid < 0) {
             m_pid = 0;
-            return "openbox cannot be started (is it installed? scripts/setup.sh installs it)";
+            return "openbox cannot be started: no process";
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (!WindowManagerIsUp() && std::chrono::steady_clock::now() < deadline)

@@ -36,9 +36,21 @@ inline bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs = 1000
 {
     if (done())
         return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Inside a running loop (a modal dialog's) a loop of our own would become the
+    // active one, and wx lets only the active loop be ended: a dialog that a key
+    // ended from in there would stay in its own loop for ever.  The running loop
+    // dispatches the events instead.
+    if (wxEventLoopBase* active = wxEventLoopBase::GetActive()) {
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            active->Yield(false);
+            if (!done())
+                wxMilliSleep(2);
+        }
+        return done();
+    }
     wxGUIEventLoop loop;
     bool met = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (done())

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <vector>
 
 #include "app/messages.h"
 #include "platform/shelllink/shelllink.h"
@@ -40,13 +41,18 @@ public:
     }
 
     std::vector<std::wstring> m_files;  // the file of each question, in order
+    std::vector<std::vector<std::wstring>> m_questions;  // the lines each one showed
 
 private:
     void Answer(CReplDlg& dlg)
     {
-        std::wstring line = dlg.m_list->GetModel().GetText(0);
-        dlg.m_list->GetModel().ToPlainText(line);
-        m_files.push_back(line.substr(LoadMessage(2100).size()));
+        std::vector<std::wstring> lines;
+        for (int i = 0; i < dlg.m_list->GetModel().GetCount(); ++i) {
+            lines.push_back(dlg.m_list->GetModel().GetText(i));
+            dlg.m_list->GetModel().ToPlainText(lines.back());
+        }
+        m_questions.push_back(lines);
+        m_files.push_back(lines.at(0).substr(LoadMessage(2100).size()));
         int id = CReplDlg::IDC_SKIP;
         if (!m_buttons.empty()) {
             id = m_buttons.front();
@@ -315,7 +321,13 @@ TEST_F(ReplaceRunTest, CommandLineReplaceAllRetargetsEveryLinkAndQuits)
     CConfirmAnswerer answerer({CReplDlg::IDC_REPL_ALL});
     RunReplace(true);
     ASSERT_TRUE(RunLoopUntil([this] { return !IsOpen(); }, 20000));
-    EXPECT_EQ(answerer.m_files.size(), 1u);
+    ASSERT_EQ(answerer.m_files.size(), 1u);
+    // The question shows the field's text now beside the text it would get (the
+    // working folder is asked about first).
+    auto label = [](unsigned id) { return LoadMessage(id).substr(1); };
+    EXPECT_EQ(answerer.m_questions[0], (std::vector<std::wstring>{LoadMessage(2100) + answerer.m_files[0],
+                                                                   label(2237) + L" C:\\OLD",
+                                                                   label(2236) + L" D:\\NEW"}));
     for (const char* rel : {"A/a1.lnk", "A/a2.lnk", "B/b1.lnk"}) {
         CShellLink link;
         ASSERT_GE(link.Load(Link(rel), 0), 0);

@@ -10,6 +10,7 @@
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
@@ -25,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "mainwnd/pathcombo.h"
 #include "app/appresources.h"
 #include "app/helpbook.h"
 #include "app/messages.h"
@@ -33,12 +33,19 @@
 #include "controls/bigicon.h"
 #include "controls/customizetoolbardlg.h"
 #include "controls/fstoolbar.h"
+#include "enum/progressdlg.h"
+#include "journal/runjournal.h"
 #include "mainwnd/pathcombo.h"
+#include "mainwnd/undolastrun_ui.h"
 #include "options/colorbtn.h"
 #include "options/optsheet.h"
+#include "platform/winfile.h"
+#include "platform/wstrings.h"
 #include "promptfixture.h"
 #include "results/contrast.h"
 #include "results/linelayout.h"
+#include "results/markup.h"
+#include "results/repldlg.h"
 #include "shortcut/chgdlg.h"
 #include "shortcut/shortcut.h"
 #include "shortcut/shtprop.h"
@@ -127,6 +134,15 @@ TEST(Themes, EveryDialogOpensWithoutWarnings)
 {
     for (const CThemeCase& c : kThemeCases)
         ExpectCleanRun("EveryDialog", c);
+}
+
+// Disabled: wx's help window lays out a scroll bar smaller than GTK allows
+// ("gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkScrollbar"), four
+// criticals a run; not mended yet.
+TEST(Themes, DISABLED_HelpWindowOpensWithoutWarnings)
+{
+    for (const CThemeCase& c : kThemeCases)
+        ExpectCleanRun("HelpWindow", c);
 }
 
 // ---------------------------------------------------------------- helpers of the inner cases
@@ -365,6 +381,47 @@ TEST_F(DISABLED_ThemedWindow, EveryDialog)
                                      [](CShtProp& dlg) { ShotOfWindow(&dlg, "add_shortcut"); }, wxID_CANCEL));
     EXPECT_TRUE(DriveModal<CChgDlg>([this] { SendCommand(Dlg(), cmd::kFindReplace); },
                                     [](CChgDlg& dlg) { ShotOfWindow(&dlg, "change_paths"); }, wxID_CANCEL));
+    // The properties of a shortcut the Check found.
+    Dlg()->GetResultsList()->GetModel().SetSel(0, true);
+    EXPECT_TRUE(DriveModal<CShtProp>([this] { SendCommand(Dlg(), cmd::kEdit); },
+                                     [](CShtProp& dlg) { ShotOfWindow(&dlg, "shortcut_properties"); }, wxID_CANCEL));
+    {
+        const std::wstring mark = std::wstring(MARK_FOUND_BEGIN);
+        const std::wstring end = std::wstring(MARK_FOUND_END);
+        CReplDlg dlg(L"Changed target:  " + mark + L"D:\\Programs\\New Suite\\app.exe" + end, Dlg());
+        dlg.m_strFile = WinPath("links") + L"gone0.lnk";
+        dlg.m_strCurrent = L"Found target:  " + mark + L"C:\\Programs\\Old Suite\\app.exe" + end;
+        EXPECT_TRUE(DriveModal<CReplDlg>([&] { dlg.DoModal(); },
+                                         [](CReplDlg& d) { ShotOfWindow(&d, "replace_confirmation"); }, wxID_CANCEL));
+    }
+    {
+        // A run to undo, of two files.
+        m_tmp.MakeDir("undo");
+        for (const char* name : {"first.lnk", "second.lnk"})
+            m_tmp.WriteFile(std::string("undo/") + name, std::string("one"));
+        {
+            CJournalledRun run("Replace: " + WideToUtf8(WinPath("undo")));
+            for (const char* name : {"first.lnk", "second.lnk"})
+                ASSERT_EQ(WriteFileAtomic(WinPath("undo") + Utf8ToWide(name), std::vector<std::uint8_t>{'t', 'w', 'o'}),
+                          S_OK);
+        }
+        EXPECT_TRUE(DriveModal<CUndoLastRunDlg>([this] { SendCommand(Dlg(), cmd::kUndoLastRun); },
+                                                [](CUndoLastRunDlg& dlg) { ShotOfWindow(&dlg, "undo_last_run"); },
+                                                wxID_CANCEL));
+    }
+    {
+        IProgressWindow* self = nullptr;
+        int cancel = 0;
+        auto* progress = new CProgressDlg(&self, 200, &cancel, 2305, Dlg());
+        self = progress;
+        progress->SetFileText(WinPath("links") + L"gone0.lnk");
+        progress->SetPos(80);
+        progress->Show();
+        Settle(300);
+        ShotOfWindow(progress, "progress");
+        if (self)
+            progress->DestroyWindow();
+    }
 
     // The colour popup, over a button of its own.
     {
@@ -378,6 +435,51 @@ TEST_F(DISABLED_ThemedWindow, EveryDialog)
         frame->Destroy();
     }
 
+    SetAppDataDir(wxString());
+}
+
+// The help book: beside the main window, and over a dialog (then modal).
+TEST_F(DISABLED_ThemedWindow, HelpWindow)
+{
+#ifdef QV_PROGRAM_DIR
+    SetAppDataDir(QV_PROGRAM_DIR);
+#endif
+    Open();
+    Dlg()->Move(0, 0);
+    ASSERT_TRUE(HelpBook().DisplayContents());
+    wxWindow* help = nullptr;
+    ASSERT_TRUE(RunLoopUntil(
+        [&] {
+            wxHtmlHelpController* controller = HelpBook().Controller();
+            help = controller ? controller->GetFrame() : nullptr;
+            return help && help->IsShown();
+        },
+        5000));
+    ShotOfWindow(help, "help");
+    HelpBook().Close();
+    Settle(100);
+    bool helpShown = false;
+    EXPECT_TRUE(DriveModal<CChgDlg>([this] { SendCommand(Dlg(), cmd::kFindReplace); },
+                                    [&](CChgDlg& dlg) {
+                                        wxTimer look;
+                                        look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                                            wxHtmlHelpController* controller = HelpBook().Controller();
+                                            wxHtmlHelpWindow* window =
+                                                controller ? controller->GetHelpWindow() : nullptr;
+                                            wxWindow* frame = window ? wxGetTopLevelParent(window) : nullptr;
+                                            if (helpShown || !frame || !frame->IsShown())
+                                                return;
+                                            helpShown = true;
+                                            ShotOfWindow(frame, "help_over_dialog");
+                                            HelpBook().Close();
+                                        });
+                                        look.Start(50);
+                                        HelpBook().WinHelp(help::kChangePaths, help::kHelpContext, &dlg);
+                                        look.Stop();
+                                    },
+                                    wxID_CANCEL));
+    EXPECT_TRUE(helpShown);
+    Settle(100);
     SetAppDataDir(wxString());
 }
 
