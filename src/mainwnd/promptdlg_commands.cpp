@@ -407,7 +407,7 @@ void CPromptDlg::OnDelete()
     // are kept in the journal for Undo Last Run.
     const bool permanent = AnyOnFileServer(files);
     if (QvMessageBox(DeleteConfirmText(files.size(), permanent), wxYES_NO | wxICON_QUESTION, this) == wxYES) {
-        const CJournalledRun journal("Delete: " + WideToUtf8(files.front()), permanent);
+        const CJournalledRun journal(TrText("Delete: ") + WideToUtf8(files.front()), permanent);
         CGioTrash trash;
         const CDeleteOutcome outcome = TrashFiles(files, trash);
         RemoveDeletedEntries(m_lstResults->GetModel(), outcome.deleted);

@@ -2,6 +2,7 @@
 
 #include <libsecret/secret.h>
 
+#include "app/langmodule_text.h"
 #include "platform/wstrings.h"
 
 namespace {
@@ -61,7 +62,7 @@ bool CSmbKeyring::Lookup(const std::wstring& server, CSmbCredentials& creds)
 void CSmbKeyring::Store(const std::wstring& server, const CSmbCredentials& creds)
 {
     const std::string key = ServerKey(server);
-    const std::string label = "Quorvel: file server \\\\" + WideToUtf8(server);
+    const std::string label = TrFormat("Quorvel: file server %1", "\\\\" + WideToUtf8(server));
     // One remembered log-in per server: another user's replaces it.
     secret_password_clear_sync(Schema(), nullptr, nullptr, "server", key.c_str(), nullptr);
     secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), creds.password.c_str(), nullptr,

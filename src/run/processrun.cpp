@@ -1,5 +1,6 @@
 #include "run/processrun.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/langmodule_text.h"
@@ -320,10 +321,16 @@ void CProcessRun::RunOverFiles(CFileList& list, unsigned flags, const std::vecto
     }
 
     // A server that refused, could not be reached or went away is said once, as a
-    // place that could not be searched, not once per link on it.
-    if (INetFiles* net = NetFiles())
-        for (const CNetNotice& notice : net->TakeNotices())
+    // place that could not be searched, not once per link on it; by name, since
+    // workers meet the servers in no fixed order.
+    if (INetFiles* net = NetFiles()) {
+        std::vector<CNetNotice> notices = net->TakeNotices();
+        std::stable_sort(notices.begin(), notices.end(), [](const CNetNotice& a, const CNetNotice& b) {
+            return UpperCase(a.server) < UpperCase(b.server);
+        });
+        for (const CNetNotice& notice : notices)
             ReportUnsearchedFolder(output.get(), notice.server, notice.status, false);
+    }
     if (pass.observer)
         pass.observer->RunFinished(list.m_nFiles, list.m_nDirs, m_bStopped);
     std::wstring summary = Summary(list, flags);

@@ -110,6 +110,9 @@ TEST_F(ProgressDlgTest, CancelDuringARunStopsItAfterTheCurrentFile)
 
     Open();
     Dlg()->GetProcess().m_bShowProgress = 1;
+    // File after file, so that the bar is seen at several places before the end on a
+    // busy machine too; a stop of the parallel pipeline has tests of its own.
+    Dlg()->GetRun().m_nJobs = 1;
     Dlg()->GetPathBox()->ChangeValue(wxString(WinPath("many")));
     Dlg()->GetShowAllBox()->SetValue(true);
 
