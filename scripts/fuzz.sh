@@ -8,6 +8,11 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDe
   -DQV_FUZZ=ON -DQV_BUILD_TESTS=OFF -DQV_BUILD_GUI=OFF >/dev/null
 cmake --build build/fuzz -j"$(nproc)"
 corpus=../shared/corpus
+# The SMB client library keeps allocations of its own for the life of the process
+# (talloc pools); they are not ours to report.
+supp="$PWD/build/fuzz/lsan.supp"
+printf 'leak:libsmbclient.so\nleak:libsmbconf.so\nleak:libsamba-debug-samba4.so\nleak:libtalloc.so\n' > "$supp"
+export LSAN_OPTIONS="suppressions=$supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 shopt -s nullglob
 for target in build/fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
