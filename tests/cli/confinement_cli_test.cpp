@@ -371,7 +371,7 @@ TEST_F(ConfinementTest, FoldersSwappedForLinksDuringRunsLeadNoWriteOutside)
     for (int round = 0; round < kRounds; ++round) {
         const std::string find = "--alpha", repl = "--omega";
         const CChildRun replace = whileRacing({"/s" + find, "/r" + repl, "/d", "/p" + U(Win("links"))});
-        ASSERT_FALSE(replace.timedOut);
+        ASSERT_FALSE(replace.timedOut) << replace.out << replace.err;
         checkOutside("Replace, round " + std::to_string(round), replace);
         // A link reported changed holds the change, where the tree holds it.
         std::istringstream lines(replace.out);
@@ -392,7 +392,7 @@ TEST_F(ConfinementTest, FoldersSwappedForLinksDuringRunsLeadNoWriteOutside)
             }
         }
         const CChildRun undo = whileRacing({"--undo", NewestRun(), "--force"});
-        ASSERT_FALSE(undo.timedOut);
+        ASSERT_FALSE(undo.timedOut) << undo.out << undo.err;
         checkOutside("--undo, round " + std::to_string(round), undo);
         // Whatever the undo left, the next round starts from one state.
         const CChildRun settle = Cli({"/s" + repl, "/r" + find, "/d", "/p" + U(Win("links"))});

@@ -97,15 +97,17 @@ CChildResult RunChild(const std::function<int()>& body, bool unprivileged, std::
 
 CChildResult RunProgram(const std::vector<std::string>& argv, std::chrono::milliseconds limit)
 {
+    // Made before the fork: the child may not allocate (another thread of the test may
+    // have held the allocator's lock at the fork).
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     return RunChild(
         [&] {
             const int in = open("/dev/null", O_RDONLY);
             if (in < 0 || dup2(in, 0) < 0 || dup2(g_outputFd, 1) < 0 || dup2(g_outputFd, 2) < 0)
                 return 126;
-            std::vector<char*> args;
-            for (const std::string& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
             execv(args[0], args.data());
             return 127;
         },

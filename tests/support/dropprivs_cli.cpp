@@ -10,13 +10,48 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 bool CanDropPrivileges() { return geteuid() == 0; }
 
 namespace {
 
-[[noreturn]] void ChildMain(const std::string& program, const std::vector<std::string>& args,
-                            const CChildOptions& options, int outFd, int errFd)
+// Everything the child needs is made before the fork: a test may run threads of its
+// own meanwhile (a racer renaming folders), and one of them may hold the allocator's
+// lock at the fork, which the child would then wait for for ever.  After the fork the
+// child makes only async-signal-safe calls.
+struct CChildImage {
+    std::vector<std::string> envStrings;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+};
+
+CChildImage MakeImage(const std::string& program, const std::vector<std::string>& args, const CChildOptions& options)
+{
+    CChildImage image;
+    const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool overridden = false;
+        for (const std::string& mine : options.env)
+            overridden = overridden || nameOf(mine) == nameOf(entry);
+        if (!overridden)
+            image.envStrings.push_back(entry);
+    }
+    image.envStrings.insert(image.envStrings.end(), options.env.begin(), options.env.end());
+    for (std::string& e : image.envStrings)
+        image.envp.push_back(e.data());
+    image.envp.push_back(nullptr);
+    image.argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args)
+        image.argv.push_back(const_cast<char*>(a.c_str()));
+    image.argv.push_back(nullptr);
+    return image;
+}
+
+[[noreturn]] void ChildMain(const std::string& program, const CChildImage& image, const CChildOptions& options,
+                            int outFd, int errFd)
 {
     const int in = open("/dev/null", O_RDONLY);
     if (in < 0 || dup2(in, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0)
@@ -41,17 +76,10 @@ namespace {
         if (setresuid(0, 0, 0) == 0)  // the drop must be for good
             _exit(124);
     }
-    for (const std::string& e : options.env)
-        putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     if (programFd >= 0 && options.unprivileged)
-        execveat(programFd, "", argv.data(), environ, AT_EMPTY_PATH);
+        execveat(programFd, "", image.argv.data(), image.envp.data(), AT_EMPTY_PATH);
     else
-        execv(program.c_str(), argv.data());
+        execve(program.c_str(), image.argv.data(), image.envp.data());
     _exit(127);
 }
 
@@ -63,9 +91,10 @@ CChildRun RunChild(const std::string& program, const std::vector<std::string>& a
     int outPipe[2], errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
         return run;
+    const CChildImage image = MakeImage(program, args, options);
     const pid_t pid = fork();
     if (pid == 0)
-        ChildMain(program, args, options, outPipe[1], errPipe[1]);
+        ChildMain(program, image, options, outPipe[1], errPipe[1]);
     close(outPipe[1]);
     close(errPipe[1]);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);

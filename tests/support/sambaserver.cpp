@@ -146,6 +146,12 @@ void CSambaServer::Write(const std::string& rel, const std::string& text) const
 
 pid_t CSambaServer::Spawn(const std::vector<std::string>& argv, const std::string& log)
 {
+    // Made before the fork: the child may not allocate (a thread of the test, a GUI
+    // toolkit's among them, may have held the allocator's lock at the fork).
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
@@ -160,10 +166,6 @@ pid_t CSambaServer::Spawn(const std::vector<std::string>& argv, const std::strin
     }
     if (in >= 0)
         dup2(in, 0);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
     execv(args[0], args.data());
     _exit(127);
 }
