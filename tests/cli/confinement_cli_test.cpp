@@ -125,7 +125,11 @@ protected:
         CChildOptions options;
         options.unprivileged = CanDropPrivileges();
         options.env = {"XDG_DATA_HOME=" + Host("data"), "HOME=" + Host("data")};
-        options.timeoutSeconds = 60;
+        // Every saved link is flushed several times over (its original into the journal,
+        // the new file, both folders); beside other tests that flush, a disk can take
+        // tens of seconds for a run that takes one alone.  The limit is for a run that
+        // hangs, not a measure of speed.
+        options.timeoutSeconds = 300;
         return RunChild(QV_CLI_PATH, all, options);
     }
 

@@ -128,7 +128,12 @@ protected:
     {
         std::vector<std::string> all = Args(args, tree);
         all.erase(all.begin());
-        return RunChild(QV_CLI_PATH, all);
+        // Runs that flush every saved link several times: beside other tests that flush,
+        // a disk can take tens of seconds for what takes one alone.  The limit is for a
+        // run that hangs, not a measure of speed.
+        CChildOptions options;
+        options.timeoutSeconds = 300;
+        return RunChild(QV_CLI_PATH, all, options);
     }
     // Starts quorvel-cli without waiting, its output thrown away.
     pid_t Start(const std::vector<std::string>& args, const std::string& tree = "tree") const
@@ -369,15 +374,16 @@ TEST_F(KilledReplaceTest, RunsKilledAtRandomLeaveEveryLinkWholeAndNoTemporaryFil
     const CChildRun listed = Cli({"--list-runs"});
     EXPECT_EQ(0, listed.status) << listed.err;
     const CChildRun undoKilled = Cli({"--undo"});
-    EXPECT_TRUE(Whole(undoKilled.status)) << undoKilled.out << undoKilled.err;
+    EXPECT_TRUE(Whole(undoKilled.status)) << undoKilled.status << (undoKilled.timedOut ? " (timed out)" : "") << undoKilled.out << undoKilled.err;
     EXPECT_EQ(std::vector<std::string>{}, Damaged());
 
     // Complete runs finish the work (back, then forward) and clear away what the
     // killed ones left.
-    ASSERT_TRUE(Whole(Cli(Backward()).status));
+    const CChildRun back = Cli(Backward());
+    ASSERT_TRUE(Whole(back.status)) << back.status << (back.timedOut ? " (timed out)" : "") << back.out << back.err;
     EXPECT_EQ(m_original, FilesUnder(m_dir.HostPath("tree/links")));
     const CChildRun last = Cli(Forward());
-    EXPECT_TRUE(Whole(last.status)) << last.err;
+    EXPECT_TRUE(Whole(last.status)) << last.status << (last.timedOut ? " (timed out)" : "") << last.err;
     EXPECT_EQ(std::vector<std::string>{}, TempsUnder(m_dir.HostPath("tree")));
     EXPECT_EQ(m_replaced, FilesUnder(m_dir.HostPath("tree/links")));
     const CChildRun check = Cli({"/c", "/d", "/p" + U(Win("links"))});

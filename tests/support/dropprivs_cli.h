@@ -16,7 +16,9 @@ struct CChildOptions {
     bool unprivileged = false;  // run as uid/gid 65534 (nobody) with no supplementary groups
     std::string cwd;            // working folder of the child; empty: the test's
     std::vector<std::string> env;  // extra NAME=VALUE entries
-    int timeoutSeconds = 30;
+    // For a child that hangs; a run that writes flushes every file, and beside other
+    // tests that flush, a disk can take many times what the run takes alone.
+    int timeoutSeconds = 120;
     // A file size limit in bytes for the child (0: none); writes past it fail as on a
     // full disk.
     long long fileSizeLimit = 0;
