@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <algorithm>
+
 #include "platform/winfile.h"
 #include "run/runcontext.h"
 
@@ -25,6 +27,10 @@ long long SteadyNs()
 // they must spend waiting (not computing) for another to be worth its while.
 constexpr std::chrono::milliseconds kGrowInterval(100);
 constexpr double kWaitingShare = 0.5;
+
+// Files given to the window at once, and taken by a worker at once.
+constexpr std::size_t kFeedBatch = 64;
+constexpr std::size_t kClaimBatch = 16;
 
 } // namespace
 
@@ -58,24 +64,24 @@ void CReadAhead::AddWorker()
     m_threads.emplace_back([this] { WorkerMain(); });
 }
 
-// Gives the window the files it has room for.  The slots filled here are beyond
-// every worker's reach until the count of files fed says otherwise.
+// Gives the window the files it has room for, a batch at a time (each batch costs
+// the workers' lock once).  The slots filled here are beyond every worker's reach
+// until the count of files fed says otherwise.
 void CReadAhead::TopUp()
 {
-    std::size_t fed, next;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_bFeedEnded || m_bStop)
-            return;
-        fed = m_nFed;
-        next = m_nNext;
-    }
+    if (m_bFeedEnded || m_bStop)
+        return;
+    const std::size_t inFlight = m_nFed - m_nNext;
+    const std::size_t room = m_slots.size() - inFlight;
+    const std::size_t batch = std::max<std::size_t>(1, std::min(kFeedBatch, m_slots.size() / 4));
+    if (inFlight > 0 && room < batch)
+        return;
     std::size_t added = 0;
     bool ended = false;
-    while (fed + added - next < m_slots.size()) {
-        CSlot& slot = m_slots[(fed + added) % m_slots.size()];
+    while (added < room && added < kFeedBatch) {
+        CSlot& slot = m_slots[(m_nFed + added) % m_slots.size()];
         slot.outcome.ClearResults();
-        slot.ready = false;
+        slot.ready.store(false, std::memory_order_relaxed);
         slot.failure = nullptr;
         if (!m_feed(slot.outcome)) {
             ended = true;
@@ -94,34 +100,33 @@ void CReadAhead::TopUp()
 
 CFileOutcome* CReadAhead::Next(std::chrono::milliseconds wait)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_bHolding) {
-            ++m_nNext;
-            m_bHolding = false;
-        }
+    if (m_bHolding) {
+        ++m_nNext;
+        m_bHolding = false;
     }
     TopUp();
+    if (m_bStop || m_nNext >= m_nFed)
+        return nullptr;
+    CSlot& slot = m_slots[m_nNext % m_slots.size()];
     bool starved = false;
-    CFileOutcome* out = nullptr;
-    {
+    // Most outcomes are ready when asked for: those cost no lock.  The run sleeps
+    // only on one that is not, and says which, so that only its worker wakes it.
+    if (!slot.ready.load()) {
+        starved = true;
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_bStop || m_nNext >= m_nFed)
-            return nullptr;
-        CSlot& slot = m_slots[m_nNext % m_slots.size()];
-        if (!slot.ready) {
-            starved = true;
-            m_readyWaiting.wait_for(lock, wait, [&] { return slot.ready || m_bStop; });
+        m_nWaitedFor = m_nNext;
+        m_readyWaiting.wait_for(lock, wait, [&] { return slot.ready.load() || m_bStop; });
+        m_nWaitedFor = kNoneWaited;
+    }
+    CFileOutcome* out = nullptr;
+    if (slot.ready.load() && !m_bStop) {
+        m_bHolding = true;
+        if (slot.failure) {
+            const std::exception_ptr failure = slot.failure;
+            slot.failure = nullptr;
+            std::rethrow_exception(failure);
         }
-        if (slot.ready && !m_bStop) {
-            m_bHolding = true;
-            if (slot.failure) {
-                const std::exception_ptr failure = slot.failure;
-                slot.failure = nullptr;
-                std::rethrow_exception(failure);
-            }
-            out = &slot.outcome;
-        }
+        out = &slot.outcome;
     }
     MaybeGrow(starved);
     return out;
@@ -159,25 +164,37 @@ void CReadAhead::WorkerMain()
         m_workWaiting.wait(lock, [this] { return m_bStop || m_nClaimed < m_nFed; });
         if (m_bStop)
             return;
-        const std::size_t index = m_nClaimed++;
-        CSlot& slot = m_slots[index % m_slots.size()];
+        // A few files at a time: one lock and one look at the clocks for all of them,
+        // while every worker still finds some left.
+        const std::size_t unclaimed = m_nFed - m_nClaimed;
+        const std::size_t share = unclaimed / (4 * static_cast<std::size_t>(m_plan.m_nMaxWorkers));
+        const std::size_t count = std::clamp<std::size_t>(share, 1, kClaimBatch);
+        const std::size_t first = m_nClaimed;
+        m_nClaimed += count;
         lock.unlock();
         const long long wall = SteadyNs();
         const long long cpu = ThreadCpuNs();
-        std::exception_ptr failure;
-        try {
-            work(slot.outcome);
-        } catch (...) {
-            failure = std::current_exception();
+        for (std::size_t index = first; index < first + count && !m_bStop; ++index) {
+            CSlot& slot = m_slots[index % m_slots.size()];
+            std::exception_ptr failure;
+            try {
+                work(slot.outcome);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            // Whatever the look at the file left open is closed with it.
+            ForgetFileLook();
+            slot.failure = failure;
+            slot.ready.store(true);
+            // Both sequentially consistent: either the run sees the file ready before
+            // it sleeps, or this sees the run waiting for it.
+            if (m_nWaitedFor.load() == index) {
+                std::lock_guard<std::mutex> wake(m_mutex);
+                m_readyWaiting.notify_one();
+            }
         }
-        // Whatever the look at the file left open is closed with it.
-        ForgetFileLook();
         m_busyNs.fetch_add(SteadyNs() - wall, std::memory_order_relaxed);
         m_cpuNs.fetch_add(ThreadCpuNs() - cpu, std::memory_order_relaxed);
         lock.lock();
-        slot.failure = failure;
-        slot.ready = true;
-        if (index == m_nNext)
-            m_readyWaiting.notify_one();
     }
 }

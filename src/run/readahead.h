@@ -53,7 +53,9 @@ public:
 private:
     struct CSlot {
         CFileOutcome outcome;
-        bool ready = false;
+        // Set by the worker once the outcome is complete; the run reads the outcome
+        // only after it sees this, without taking the lock.
+        std::atomic<bool> ready{false};
         std::exception_ptr failure;
     };
     void TopUp();
@@ -71,12 +73,16 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_workWaiting;  // workers wait for files
     std::condition_variable m_readyWaiting;  // the run waits for the next outcome
-    std::size_t m_nFed = 0;      // files given to the window
-    std::size_t m_nClaimed = 0;  // files a worker took
-    std::size_t m_nNext = 0;     // the next file to hand out
+    std::size_t m_nFed = 0;      // files given to the window (written by the run's thread)
+    std::size_t m_nClaimed = 0;  // files workers took (under the lock)
+    std::size_t m_nNext = 0;     // the next file to hand out (the run's thread only)
     bool m_bHolding = false;     // the outcome of m_nNext is out with the run
     bool m_bFeedEnded = false;
-    bool m_bStop = false;
+    std::atomic<bool> m_bStop{false};
+    // The file the run sleeps on, or none: a worker that finishes it wakes the run;
+    // any other finished file costs no wake-up.
+    static constexpr std::size_t kNoneWaited = static_cast<std::size_t>(-1);
+    std::atomic<std::size_t> m_nWaitedFor{kNoneWaited};
 
     // Time the workers spent on files, and the processor time they used meanwhile.
     std::atomic<long long> m_busyNs{0};
