@@ -6,7 +6,7 @@
 set -euo pipefail
 build="${1:?usage: scripts/tsan-tests.sh BUILD_DIR}"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
-filter='ReadAheadTest.*:ParallelRunTest.*:SmbParallelRun.*:SmbParallelUnreachable.*'
+filter='ReadAheadTest.*:ParallelRunTest.*:SmbParallelRun.*:SmbParallelUnreachable.*:SmbContextPool.*'
 # ThreadSanitizer needs the address layout it was built for: kernels that randomise
 # mappings more widely than it expects get the run without randomisation.
 run=("$build/tests/qv_core_tests" --gtest_filter="$filter")

@@ -112,12 +112,15 @@ CReport Check(const std::wstring& path, int jobs, const CTempDir& out)
     return report;
 }
 
-std::size_t Count(const std::vector<std::wstring>& lines, const std::wstring& what)
+// The lines that say a server could not be searched.
+std::size_t Unsearched(const std::vector<std::wstring>& lines, const std::wstring& server)
 {
     std::size_t n = 0;
     for (const std::wstring& line : lines)
-        for (std::size_t at = line.find(what); at != std::wstring::npos; at = line.find(what, at + what.size()))
-            ++n;
+        n += line.rfind(L"Could not search", 0) == 0 && line.size() >= server.size() &&
+                     line.compare(line.size() - server.size(), server.size(), server) == 0
+                 ? 1
+                 : 0;
     return n;
 }
 
@@ -168,9 +171,8 @@ TEST_F(SmbParallelRun, CheckWithFourWorkersReportsWhatOneReports)
     const std::wstring path = Server().Unc("guest") + L"\\par\\";
     const CReport serial = Check(path, 1, m_out);
     ASSERT_GT(serial.lines.size(), 40u);
-    EXPECT_EQ(Count(serial.lines, L"\\\\127.0.0.2:"), 1u);
-    EXPECT_EQ(Count(serial.lines, L"\\\\127.0.0.3:"), 1u);
-    EXPECT_EQ(Count(serial.lines, L"\\\\127.0.0.1:"), 1u);
+    for (const wchar_t* server : {L"\\\\127.0.0.1", L"\\\\127.0.0.2", L"\\\\127.0.0.3"})
+        EXPECT_EQ(Unsearched(serial.lines, server), 1u) << WideToUtf8(server);
     const CReport parallel = Check(path, 4, m_out);
     EXPECT_EQ(parallel.lines, serial.lines);
     EXPECT_EQ(parallel.output, serial.output);
@@ -200,7 +202,7 @@ TEST(SmbParallelUnreachable, ServerThatNeverAnswersIsTriedOnceBySeveralWorkers)
         silent.Accepted();
         reports[k] = Check(L"L:\\", jobs[k], out);
         attempts[k] = silent.Accepted();
-        EXPECT_EQ(Count(reports[k].lines, L"Could not search : \\\\127.0.0.1"), 1u);
+        EXPECT_EQ(Unsearched(reports[k].lines, L"\\\\127.0.0.1"), 1u);
         EXPECT_GE(attempts[k], 1);
         EXPECT_LE(attempts[k], 2);
     }
@@ -208,6 +210,36 @@ TEST(SmbParallelUnreachable, ServerThatNeverAnswersIsTriedOnceBySeveralWorkers)
     EXPECT_EQ(reports[1], reports[0]);
     CPathNamespace::Get().UnmapDrive(L'L');
     CSmbSession::Get().Reset();
+}
+
+} // namespace
+
+namespace {
+
+// Two threads asking at once each hold a context of their own; the run's end leaves
+// one for what comes next, and new settings none.
+TEST(SmbContextPool, EachLeaseHasAContextOfItsOwnAndTheRunsEndKeepsOne)
+{
+    if (!CSmbContextPool::Parallel())
+        GTEST_SKIP() << "this build of the SMB library takes requests one at a time";
+    CSmbSession& session = CSmbSession::Get();
+    session.Reset();
+    {
+        CSmbSession::CLease first = session.Lend();
+        CSmbSession::CLease second = session.Lend();
+        ASSERT_TRUE(first && second);
+        EXPECT_NE(first.get(), second.get());
+        EXPECT_EQ(session.Contexts(), 2);
+    }
+    {
+        // A free one is lent again rather than a new one made.
+        CSmbSession::CLease again = session.Lend();
+        EXPECT_EQ(session.Contexts(), 2);
+    }
+    session.EndRun();
+    EXPECT_EQ(session.Contexts(), 1);
+    session.Reset();
+    EXPECT_EQ(session.Contexts(), 0);
 }
 
 } // namespace

@@ -1,14 +1,94 @@
 #include "platform/smb/smbcontexts.h"
 
+#include <dlfcn.h>
 #include <libsmbclient.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "platform/smb/smbsettings.h"
 
 namespace {
+
+// libsmbclient keeps its per-call scratch memory (a stack of talloc frames) in one
+// process-wide variable unless it is given functions for locks and thread-local
+// storage, which makes two requests at once corrupt each other even on contexts of
+// their own.  Its own installer of the POSIX ones is not exported by every build; the
+// utility library's is, under the library's fixed ABI.  They must be in place before
+// the first request anyone in the process makes (the first frame decides where the
+// stack lives), hence at load time.  Without them every request takes its turn.
+struct CSambaThreadFunctions {
+    int (*createMutex)(const char* name, void** lock, const char* location);
+    void (*destroyMutex)(void* lock, const char* location);
+    int (*lockMutex)(void* lock, int lockType, const char* location);
+    int (*createTls)(const char* name, void** key, const char* location);
+    void (*destroyTls)(void** key, const char* location);
+    int (*setTls)(void* key, const void* value, const char* location);
+    void* (*getTls)(void* key, const char* location);
+};
+
+constexpr int kSambaUnlock = 2;
+
+const CSambaThreadFunctions kPosixThreads = {
+    [](const char*, void** lock, const char*) -> int {
+        auto* mutex = new (std::nothrow) pthread_mutex_t;
+        if (!mutex)
+            return ENOMEM;
+        pthread_mutex_init(mutex, nullptr);
+        *lock = mutex;
+        return 0;
+    },
+    [](void* lock, const char*) {
+        pthread_mutex_destroy(static_cast<pthread_mutex_t*>(lock));
+        delete static_cast<pthread_mutex_t*>(lock);
+    },
+    [](void* lock, int lockType, const char*) -> int {
+        auto* mutex = static_cast<pthread_mutex_t*>(lock);
+        return lockType == kSambaUnlock ? pthread_mutex_unlock(mutex) : pthread_mutex_lock(mutex);
+    },
+    [](const char*, void** key, const char*) -> int {
+        auto* made = new (std::nothrow) pthread_key_t;
+        if (!made)
+            return ENOMEM;
+        if (const int rc = pthread_key_create(made, nullptr); rc != 0) {
+            delete made;
+            return rc;
+        }
+        *key = made;
+        return 0;
+    },
+    [](void** key, const char*) {
+        auto* made = static_cast<pthread_key_t*>(*key);
+        pthread_key_delete(*made);
+        delete made;
+        *key = nullptr;
+    },
+    [](void* key, const void* value, const char*) -> int {
+        return key ? pthread_setspecific(*static_cast<pthread_key_t*>(key), value) : EINVAL;
+    },
+    // Asked before the key exists (the library looks for this thread's frames before
+    // it makes the key on its first frame): none yet.
+    [](void* key, const char*) -> void* {
+        return key ? pthread_getspecific(*static_cast<pthread_key_t*>(key)) : nullptr;
+    },
+};
+
+bool InstallThreadFunctions()
+{
+    using Install = int (*)(const CSambaThreadFunctions*);
+    auto install = reinterpret_cast<Install>(dlvsym(RTLD_DEFAULT, "smb_thread_set_functions", "SAMBA_UTIL_0.0.1"));
+    return install && install(&kPosixThreads) == 0;
+}
+
+const bool g_threadSafe = InstallThreadFunctions();
+
+// Where the library cannot tell its threads apart: one request at a time, the thread
+// that holds the turn free to ask again (a prompt's window runs events).
+std::recursive_mutex g_turn;
 
 // The library's module state (its configuration, its log settings, the count of its
 // contexts) is set up by the first context and torn down with the last, unguarded.
@@ -34,6 +114,7 @@ CSmbContextPool::CLease& CSmbContextPool::CLease::operator=(CLease&& other) noex
         Return();
         m_pool = other.m_pool;
         m_entry = std::move(other.m_entry);
+        m_turn = std::move(other.m_turn);
     }
     return *this;
 }
@@ -42,6 +123,8 @@ void CSmbContextPool::CLease::Return()
 {
     if (m_entry)
         m_pool->Return(std::move(m_entry));
+    if (m_turn.owns_lock())
+        m_turn.unlock();
 }
 
 void CSmbContextPool::CLease::Refresh()
@@ -90,10 +173,14 @@ void CSmbContextPool::Free(std::vector<std::unique_ptr<CEntry>>& entries)
     entries.clear();
 }
 
+bool CSmbContextPool::Parallel() { return g_threadSafe; }
+
 CSmbContextPool::CLease CSmbContextPool::Lend()
 {
     CLease lease;
     lease.m_pool = this;
+    if (!g_threadSafe)
+        lease.m_turn = std::unique_lock<std::recursive_mutex>(g_turn);
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (m_broken)

@@ -6,8 +6,9 @@
 // out, and those past the first go again when a run ends (Trim).
 //
 // The library's set-up and tear-down of a context touch its process-wide state, which
-// it does not guard: they are made one at a time here.  Requests on two contexts do
-// not share it and run side by side.
+// it does not guard: they are made one at a time here.  Requests on two contexts run
+// side by side once the library keeps its scratch memory per thread (see
+// smbcontexts.cpp); where it cannot, each lease waits for the one before.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -36,7 +37,10 @@ public:
     class CLease {
     public:
         CLease() = default;
-        CLease(CLease&& other) noexcept : m_pool(other.m_pool), m_entry(std::move(other.m_entry)) {}
+        CLease(CLease&& other) noexcept
+            : m_pool(other.m_pool), m_entry(std::move(other.m_entry)), m_turn(std::move(other.m_turn))
+        {
+        }
         CLease& operator=(CLease&& other) noexcept;
         ~CLease() { Return(); }
         SMBCCTX* get() const { return m_entry ? m_entry->ctx : nullptr; }
@@ -50,6 +54,7 @@ public:
         void Return();
         CSmbContextPool* m_pool = nullptr;
         std::unique_ptr<CEntry> m_entry;
+        std::unique_lock<std::recursive_mutex> m_turn;  // held where requests take turns
     };
 
     // A context for this thread: one that is free, else a new one made with the
@@ -66,6 +71,9 @@ public:
     void Clear();
     // Contexts that exist now, lent out or free (for tests of the pool's bounds).
     int Count() const;
+    // Whether requests on two contexts may run at once (the library was given the
+    // means to tell its threads apart); else each lease waits for the one before.
+    static bool Parallel();
 
 private:
     SMBCCTX* Make();

@@ -80,10 +80,13 @@ void AuthCallback(SMBCCTX* /*ctx*/, const char* server, const char* /*share*/, c
 
 #if defined(__SANITIZE_ADDRESS__)
 // libsmbclient keeps some of what each new context sets up (its log settings) for the
-// life of the process; the leak check of a sanitized build is told so.
+// life of the process, and each thread that asked keeps the small stack of its
+// scratch frames after it ends (the library gives it no destructor); the leak check
+// of a sanitized build is told so.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libsmbclient.so\nleak:libsmbconf.so\nleak:libsamba-debug-samba4.so\nleak:libtalloc.so\n";
+    return "leak:libsmbclient.so\nleak:libsmbconf.so\nleak:libsamba-debug-samba4.so\nleak:libtalloc.so\n"
+           "leak:libsamba-util.so\n";
 }
 #endif
 
