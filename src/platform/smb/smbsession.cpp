@@ -85,8 +85,7 @@ void AuthCallback(SMBCCTX* /*ctx*/, const char* server, const char* /*share*/, c
 // of a sanitized build is told so.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libsmbclient.so\nleak:libsmbconf.so\nleak:libsamba-debug-samba4.so\nleak:libtalloc.so\n"
-           "leak:libsamba-util.so\n";
+    return "leak:libsmbclient.so\nleak:libsmbconf.so\nleak:libsamba-debug-samba4.so\nleak:libtalloc.so\nleak:libsamba-util.so\n";
 }
 #endif
 
@@ -155,7 +154,14 @@ void CSmbSession::ForgetRunLocked()
     m_shares.clear();
     m_noticed.clear();
     m_notices.clear();
-    m_listing = CSmbListing{};
+    ForgetListingsLocked();
+}
+
+void CSmbSession::ForgetListingsLocked()
+{
+    m_listings.clear();
+    m_listedOrder.clear();
+    m_listedEntries = 0;
     ++m_listingGeneration;
 }
 
@@ -164,6 +170,12 @@ void CSmbSession::Reset()
     m_pool.Clear();
     const std::lock_guard<std::mutex> lock(m_mutex);
     ForgetRunLocked();
+}
+
+void CSmbSession::EndRun()
+{
+    m_pool.Trim();
+    ForgetListing();
 }
 
 void CSmbSession::NewRun()
@@ -208,18 +220,36 @@ std::uint64_t CSmbSession::ListingGeneration()
 void CSmbSession::KeepListing(CSmbListing&& listing, std::uint64_t generation)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    if (generation == m_listingGeneration)
-        m_listing = std::move(listing);
+    if (generation != m_listingGeneration)
+        return;
+    const std::wstring folder = listing.folder;
+    auto [at, added] = m_listings.try_emplace(folder);
+    if (added)
+        m_listedOrder.push_back(folder);
+    m_listedEntries -= at->second.entries.size();
+    m_listedEntries += listing.entries.size();
+    at->second = std::move(listing);
+    // Bounded whatever the tree's size: past it, the folders listed first go (a run
+    // looks at the files in the order it listed them).
+    while (m_listedEntries > kListedEntriesKept && m_listedOrder.size() > 1) {
+        auto oldest = m_listings.find(m_listedOrder.front());
+        m_listedOrder.pop_front();
+        if (oldest != m_listings.end()) {
+            m_listedEntries -= oldest->second.entries.size();
+            m_listings.erase(oldest);
+        }
+    }
 }
 
 bool CSmbSession::LookUpListed(const std::wstring& folder, const std::wstring& name, CSmbListing::CEntry& entry,
                                bool& found)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_listing.folder.empty() || m_listing.folder != folder)
+    auto listing = m_listings.find(folder);
+    if (listing == m_listings.end())
         return false;
-    auto it = m_listing.entries.find(name);
-    found = it != m_listing.entries.end();
+    auto it = listing->second.entries.find(name);
+    found = it != listing->second.entries.end();
     if (found)
         entry = it->second;
     return true;
@@ -228,8 +258,7 @@ bool CSmbSession::LookUpListed(const std::wstring& folder, const std::wstring& n
 void CSmbSession::ForgetListing()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_listing = CSmbListing{};
-    ++m_listingGeneration;
+    ForgetListingsLocked();
 }
 
 void CSmbSession::SetDefaultCredentials(const CSmbCredentials& creds)

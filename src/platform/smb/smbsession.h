@@ -15,6 +15,7 @@
 // refusal.
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,9 +61,11 @@ public:
     virtual void Store(const std::wstring& server, const CSmbCredentials& creds) = 0;
 };
 
-// The folder listed last, which answers a look at one of its entries without a request
-// of its own: a run lists a folder, then looks at each of its files in turn.  Gone
-// with the next listing, any change this process makes and the next run.
+// A folder listed in this run.  The folders a run listed answer a look at one of
+// their entries without a request of its own: a run lists its folders, then looks at
+// each of their files (its workers, or its own thread, in whatever order).  Gone with
+// any change this process makes and when the run ends; the oldest go first past a
+// bound on the entries kept.
 struct CSmbListing {
     struct CEntry {
         CFindData data;
@@ -97,20 +100,19 @@ public:
     // notice of its own, and none that an earlier look noted.
     void Noticed(const CSmbPath& path);
 
-    // The last listing: its generation before the folder is asked for, and the
-    // listing kept when nothing changed since (a change made meanwhile may be missing
-    // from it).
+    // The listings' generation before a folder is asked for, and the listing kept
+    // when nothing changed since (a change made meanwhile may be missing from it).
     std::uint64_t ListingGeneration();
     void KeepListing(CSmbListing&& listing, std::uint64_t generation);
-    // The entry `name` (upper case) of `folder` when that folder was listed last:
-    // true with `found` set, false when another folder (or none) was.
+    // The entry `name` (upper case) of `folder` when that folder's listing is kept:
+    // true with `found` set, false when it is not.
     bool LookUpListed(const std::wstring& folder, const std::wstring& name, CSmbListing::CEntry& entry, bool& found);
     // This process changed something on a server.
     void ForgetListing();
 
     void NewRun();
-    // The run is over: the contexts its workers used go, but one.
-    void EndRun() { m_pool.Trim(); }
+    // The run is over: the contexts its workers used go, but one, and what it listed.
+    void EndRun();
     std::vector<CNetNotice> TakeNotices();
     // Contexts that exist now (lent out or free).
     int Contexts() const { return m_pool.Count(); }
@@ -145,6 +147,9 @@ private:
     bool AskCredentials(const CSmbPath& path, int& asked, CLease& lease);
     void UseCredentials(const std::string& key, const CSmbCredentials& creds, CLease& lease);
     void ForgetRunLocked();
+    void ForgetListingsLocked();
+    // Entries of listed folders kept at most (a few hundred bytes each).
+    static constexpr std::size_t kListedEntriesKept = 100000;
 
     CSmbContextPool m_pool;
     // Everything below; never held across a request (the library calls back for
@@ -155,7 +160,9 @@ private:
     std::map<std::wstring, CState> m_shares;   // ShareKey -> status this run
     std::map<std::wstring, bool> m_noticed;     // ServerKey -> a notice was given
     std::vector<CNetNotice> m_notices;
-    CSmbListing m_listing;
+    std::unordered_map<std::wstring, CSmbListing> m_listings;  // folder -> its listing
+    std::deque<std::wstring> m_listedOrder;                    // folders, oldest first
+    std::size_t m_listedEntries = 0;
     std::uint64_t m_listingGeneration = 0;
     CSmbCredentials m_default;
     std::map<std::string, CSmbCredentials> m_perServer;  // lower-case server -> given in the window
