@@ -173,8 +173,8 @@ private:
     }
 
     // Changes are made one at a time, in the order they are asked for, as the journal
-    // records them; the last listing is forgotten before and after each, so that no
-    // look made meanwhile on another thread keeps what it was before.
+    // records them; what was listed is forgotten before and after each, so that no
+    // listing made meanwhile on another thread keeps what the file was before.
     class CChange {
     public:
         explicit CChange(std::mutex& mutex) : m_lock(mutex) { CSmbSession::Get().ForgetListing(); }
