@@ -1,9 +1,13 @@
 // A Check over SMB, no mount: real-world links (copies of ../shared/corpus) on a
 // private Samba server, against a floor measured in the same run: one libsmbclient
 // connection that lists every folder and reads every file, one after the other.
-// Passes alternate; the best of each is kept.  Runs as root (smbd does).
+// The Check's workers each ask on a connection of their own.  Passes alternate; the
+// best of each is kept.  Runs as root (smbd does).
 //
-//   smb_check_bench [--passes P] [--timeout SECONDS] [N ...]     (default: 5000, 5 passes)
+//   smb_check_bench [--passes P] [--timeout SECONDS] [--jobs J] [N ...]
+//
+// Defaults: 5000 links, 5 passes, the workers a Check of a share chooses itself
+// (--jobs 1 times a Check that works file after file).
 //
 // The sizes may also come from QV_SMB_BENCH_LINKS ("500" or "500 5000"); the samples
 // from QV_CORPUS (default: the corpus the build was configured with).
@@ -91,13 +95,14 @@ double TimeFloor(int port, const std::string& url, long long& files)
     return s;
 }
 
-double TimeCheck(const std::wstring& path, long& lines)
+double TimeCheck(const std::wstring& path, int jobs, long& lines)
 {
     // A fresh connection, as the floor has.
     CSmbSession::Get().Reset();
     CBenchHost host;
     CSearchListModel results;
     CProcessRun run(host, results);
+    run.m_nJobs = jobs;
     run.m_process.m_strPath = path;
     run.m_process.m_bSubdirs = 1;
     const auto t0 = std::chrono::steady_clock::now();
@@ -113,6 +118,7 @@ int main(int argc, char** argv)
 {
     std::vector<int> sizes;
     int passes = 5;
+    int jobs = 0;
     double timeout = 0.5;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -120,6 +126,8 @@ int main(int argc, char** argv)
             passes = std::max(1, std::atoi(argv[++i]));
         else if (a == "--timeout" && i + 1 < argc)
             timeout = std::atof(argv[++i]);
+        else if (a == "--jobs" && i + 1 < argc)
+            jobs = std::max(0, std::atoi(argv[++i]));
         else
             sizes.push_back(std::atoi(argv[i]));
     }
@@ -169,10 +177,10 @@ int main(int argc, char** argv)
         long lines = 0;
         // The server's own cache warmed by one pass of each first.
         TimeFloor(server.Port(), url, files);
-        TimeCheck(path, lines);
+        TimeCheck(path, jobs, lines);
         for (int k = 0; k < passes; ++k) {
             floor = std::min(floor, TimeFloor(server.Port(), url, files));
-            check = std::min(check, TimeCheck(path, lines));
+            check = std::min(check, TimeCheck(path, jobs, lines));
         }
         std::printf("%-8d %10.3f %10.3f %7.2f %12.0f %8ld\n", n, floor, check, check / floor,
                     static_cast<double>(files) / check, lines);

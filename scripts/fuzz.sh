@@ -11,7 +11,8 @@ corpus=../shared/corpus
 # The SMB client library keeps allocations of its own for the life of the process
 # (talloc pools); they are not ours to report.
 supp="$PWD/build/fuzz/lsan.supp"
-printf 'leak:libsmbclient.so\nleak:libsmbconf.so\nleak:libsamba-debug-samba4.so\nleak:libtalloc.so\n' > "$supp"
+printf 'leak:libsmbclient.so\nleak:libsmbconf.so\nleak:libsamba-debug-samba4.so\nleak:libtalloc.so\nleak:libsamba-util.so\n' \
+  > "$supp"
 export LSAN_OPTIONS="suppressions=$supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 shopt -s nullglob
 for target in build/fuzz/fuzz/fuzz_*; do

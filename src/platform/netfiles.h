@@ -44,6 +44,8 @@ public:
     virtual HRESULT Remove(const std::wstring& unc) = 0;
     // A run begins: servers that failed in an earlier run are tried again.
     virtual void NewRun() = 0;
+    // The run is over and its workers are gone: what was set up for them goes.
+    virtual void EndRun() = 0;
     // One notice per server that failed during the run, each handed out once.
     virtual std::vector<CNetNotice> TakeNotices() = 0;
 };

@@ -213,9 +213,21 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
         else
             m_host.SetResultsLabel(text);
     };
-    // Servers that failed in an earlier run are tried again, once each.
-    if (INetFiles* net = NetFiles())
-        net->NewRun();
+    // Servers that failed in an earlier run are tried again, once each; the
+    // connections the run's workers opened end with it, however it ends.
+    struct CNetRun {
+        INetFiles* net = NetFiles();
+        CNetRun()
+        {
+            if (net)
+                net->NewRun();
+        }
+        ~CNetRun()
+        {
+            if (net)
+                net->EndRun();
+        }
+    } netRun;
     // Only a run that writes clears away what killed saves left, and says so.
     list.m_bClearStaleTemps = writing && !g_bDryRun;
     list.Build(m_process.m_strPath, m_process.m_strMask, m_process.m_bSubdirs, countText);

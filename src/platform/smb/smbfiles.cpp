@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <mutex>
 
 #include "platform/smb/smbsession.h"
 #include "platform/writejournal.h"
@@ -118,15 +119,11 @@ public:
                   const std::vector<std::uint8_t>* expected) override;
     HRESULT MayWrite(const std::wstring& unc) override;
     HRESULT Remove(const std::wstring& unc) override;
-    void NewRun() override
-    {
-        auto lock = CSmbSession::Get().Lock();
-        CSmbSession::Get().NewRun();
-    }
+    void NewRun() override { CSmbSession::Get().NewRun(); }
+    void EndRun() override { CSmbSession::Get().EndRun(); }
     std::vector<CNetNotice> TakeNotices() override { return CSmbSession::Get().TakeNotices(); }
 
 private:
-    static void Forget() { CSmbSession::Get().Listing().Forget(); }
     static std::wstring FolderKey(const CSmbPath& path, std::size_t comps)
     {
         std::wstring key = path.ShareKey();
@@ -135,13 +132,13 @@ private:
         return key;
     }
 
-    // Parses the path, takes the lock and makes sure its server and share answer.
-    // `notice`: a failure is worth a line of its own in the run's report; without,
-    // the caller reports it (the walk's folder that could not be listed) and the
-    // server gets no other line.
+    // Parses the path, borrows a context for this thread and makes sure the path's
+    // server and share answer.  `notice`: a failure is worth a line of its own in the
+    // run's report; without, the caller reports it (the walk's folder that could not
+    // be listed) and the server gets no other line.
     struct CCall {
         CSmbPath path;
-        std::unique_lock<std::recursive_mutex> lock;
+        CSmbSession::CLease lease;
         SMBCCTX* ctx = nullptr;
     };
     static HRESULT Begin(const std::wstring& unc, CCall& call, bool notice)
@@ -149,11 +146,11 @@ private:
         if (!ParseSmbPath(unc, call.path))
             return HR_BAD_NETPATH;
         CSmbSession& session = CSmbSession::Get();
-        call.lock = session.Lock();
-        call.ctx = session.Context();
+        call.lease = session.Lend();
+        call.ctx = call.lease.get();
         if (!call.ctx)
             return HR_BAD_NETPATH;
-        const HRESULT hr = session.Ready(call.path);
+        const HRESULT hr = session.Ready(call.path, call.lease);
         if (FAILED(hr) && notice)
             session.Notice(call.path, hr);
         else if (FAILED(hr))
@@ -174,6 +171,21 @@ private:
             session.Notice(call.path, hr);
         return hr;
     }
+
+    // Changes are made one at a time, in the order they are asked for, as the journal
+    // records them; what was listed is forgotten before and after each, so that no
+    // listing made meanwhile on another thread keeps what the file was before.
+    class CChange {
+    public:
+        explicit CChange(std::mutex& mutex) : m_lock(mutex) { CSmbSession::Get().ForgetListing(); }
+        ~CChange() { CSmbSession::Get().ForgetListing(); }
+        CChange(const CChange&) = delete;
+        CChange& operator=(const CChange&) = delete;
+
+    private:
+        std::lock_guard<std::mutex> m_lock;
+    };
+    std::mutex m_changeMutex;
 };
 
 HRESULT CSmbFiles::List(const std::wstring& unc, std::vector<CFindData>& out)
@@ -207,8 +219,9 @@ HRESULT CSmbFiles::List(const std::wstring& unc, std::vector<CFindData>& out)
             return HR_BAD_NETPATH;
         }
     } else {
-        CSmbListing& listing = CSmbSession::Get().Listing();
-        listing.Forget();
+        CSmbSession& session = CSmbSession::Get();
+        const std::uint64_t generation = session.ListingGeneration();
+        CSmbListing listing;
         struct stat st;
         while (const libsmb_file_info* e = smbc_getFunctionReaddirPlus2(ctx)(ctx, dir, &st)) {
             const std::string name = e->name ? e->name : "";
@@ -227,6 +240,7 @@ HRESULT CSmbFiles::List(const std::wstring& unc, std::vector<CFindData>& out)
             out.push_back(std::move(entry));
         }
         listing.folder = FolderKey(call.path, call.path.comps.size());
+        session.KeepListing(std::move(listing), generation);
     }
     smbc_getFunctionClosedir(ctx)(ctx, dir);
     return S_OK;
@@ -246,14 +260,15 @@ HRESULT CSmbFiles::Stat(const std::wstring& unc, CFindData& out, std::uint64_t* 
         out.attributes = FILE_ATTRIBUTE_DIRECTORY_;
         return S_OK;
     }
-    const CSmbListing& listing = CSmbSession::Get().Listing();
-    if (!listing.folder.empty() && listing.folder == FolderKey(call.path, call.path.comps.size() - 1)) {
-        auto it = listing.entries.find(UpperCase(call.path.comps.back()));
-        if (it == listing.entries.end())
+    CSmbListing::CEntry listed;
+    bool found = false;
+    if (CSmbSession::Get().LookUpListed(FolderKey(call.path, call.path.comps.size() - 1),
+                                        UpperCase(call.path.comps.back()), listed, found)) {
+        if (!found)
             return HR_FILE_NOT_FOUND;
-        out = it->second.data;
+        out = listed.data;
         if (id)
-            *id = it->second.id;
+            *id = listed.id;
         return S_OK;
     }
     struct stat st;
@@ -288,13 +303,13 @@ HRESULT CSmbFiles::Read(const std::wstring& unc, std::vector<std::uint8_t>& data
 HRESULT CSmbFiles::Write(const std::wstring& unc, const std::vector<std::uint8_t>& data,
                          const std::vector<std::uint8_t>* expected)
 {
+    const CChange change(m_changeMutex);
     CCall call;
     HRESULT hr = BeginOnFile(unc, call);
     if (FAILED(hr))
         return hr;
     SMBCCTX* ctx = call.ctx;
     const std::string url = call.path.Url();
-    Forget();
     // Open for writing with no sharing at all: while anyone else has the file open
     // (another client, another program on the server) the open is refused, so no
     // one ever reads a half-written link and no one's open file changes under it.
@@ -364,13 +379,13 @@ HRESULT CSmbFiles::MayWrite(const std::wstring& unc)
 
 HRESULT CSmbFiles::Remove(const std::wstring& unc)
 {
+    const CChange change(m_changeMutex);
     CCall call;
     HRESULT hr = BeginOnFile(unc, call);
     if (FAILED(hr))
         return hr;
     SMBCCTX* ctx = call.ctx;
     const std::string url = call.path.Url();
-    Forget();
     struct stat st;
     if (smbc_getFunctionStat(ctx)(ctx, url.c_str(), &st) != 0)
         return Fail(call, errno);

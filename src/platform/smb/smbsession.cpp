@@ -59,14 +59,6 @@ bool IsConnectionError(int err)
     }
 }
 
-bool HasKerberosTicket()
-{
-    if (const char* cache = std::getenv("KRB5CCNAME"); cache && *cache)
-        return true;
-    const std::string file = "/tmp/krb5cc_" + std::to_string(getuid());
-    return access(file.c_str(), R_OK) == 0;
-}
-
 void CopyOut(char* dest, int size, const std::string& value)
 {
     if (dest && size > 0)
@@ -88,10 +80,12 @@ void AuthCallback(SMBCCTX* /*ctx*/, const char* server, const char* /*share*/, c
 
 #if defined(__SANITIZE_ADDRESS__)
 // libsmbclient keeps some of what each new context sets up (its log settings) for the
-// life of the process; the leak check of a sanitized build is told so.
+// life of the process, and each thread that asked keeps the small stack of its
+// scratch frames after it ends (the library gives it no destructor); the leak check
+// of a sanitized build is told so.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libsmbclient.so\nleak:libsmbconf.so\nleak:libsamba-debug-samba4.so\nleak:libtalloc.so\n";
+    return "leak:libsmbclient.so\nleak:libsmbconf.so\nleak:libsamba-debug-samba4.so\nleak:libtalloc.so\nleak:libsamba-util.so\n";
 }
 #endif
 
@@ -152,76 +146,47 @@ CSmbSession& CSmbSession::Get()
     return session;
 }
 
-CSmbSession::CSmbSession() = default;
+CSmbSession::CSmbSession() : m_pool(AuthCallback) {}
 
-CSmbSession::~CSmbSession()
+void CSmbSession::ForgetRunLocked()
 {
-    if (m_ctx)
-        smbc_free_context(m_ctx, 1);
+    m_servers.clear();
+    m_shares.clear();
+    m_noticed.clear();
+    m_notices.clear();
+    ForgetListingsLocked();
 }
 
-std::unique_lock<std::recursive_mutex> CSmbSession::Lock() { return std::unique_lock<std::recursive_mutex>(m_mutex); }
-
-SMBCCTX* CSmbSession::Context()
+void CSmbSession::ForgetListingsLocked()
 {
-    if (m_ctx || m_ctxFailed)
-        return m_ctx;
-    const CSmbSettings settings = SmbSettings();
-    SMBCCTX* ctx = smbc_new_context();
-    if (!ctx) {
-        m_ctxFailed = true;
-        return nullptr;
-    }
-    smbc_setDebug(ctx, 0);
-    // The library's own log lines would land among the run's report; what fails is
-    // reported as the program reports it.
-    smbc_setLogCallback(ctx, nullptr, [](void*, int, const char*) {});
-    smbc_setTimeout(ctx, settings.timeoutMs);
-    if (settings.port > 0)
-        smbc_setPort(ctx, static_cast<std::uint16_t>(settings.port));
-    const bool kerberos = HasKerberosTicket();
-    smbc_setOptionUseKerberos(ctx, kerberos);
-    smbc_setOptionFallbackAfterKerberos(ctx, 1);
-    smbc_setOptionUseCCache(ctx, kerberos);
-    // Credentials a server refuses are reported, not quietly replaced by a guest's.
-    smbc_setOptionNoAutoAnonymousLogin(ctx, 1);
-    smbc_setFunctionAuthDataWithContext(ctx, AuthCallback);
-    if (!smbc_init_context(ctx)) {
-        smbc_free_context(ctx, 1);
-        m_ctxFailed = true;
-        return nullptr;
-    }
-    m_ctx = ctx;
-    return m_ctx;
+    m_listings.clear();
+    m_listedOrder.clear();
+    m_listedEntries = 0;
+    ++m_listingGeneration;
 }
 
 void CSmbSession::Reset()
 {
-    auto lock = Lock();
-    if (m_ctx)
-        smbc_free_context(m_ctx, 1);
-    m_ctx = nullptr;
-    m_ctxFailed = false;
-    m_servers.clear();
-    m_shares.clear();
-    m_noticed.clear();
-    m_notices.clear();
-    m_listing.Forget();
+    m_pool.Clear();
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    ForgetRunLocked();
+}
+
+void CSmbSession::EndRun()
+{
+    m_pool.Trim();
+    ForgetListing();
 }
 
 void CSmbSession::NewRun()
 {
-    auto lock = Lock();
-    m_servers.clear();
-    m_shares.clear();
-    m_noticed.clear();
-    m_notices.clear();
-    m_listing.Forget();
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    ForgetRunLocked();
 }
 
 std::vector<CNetNotice> CSmbSession::TakeNotices()
 {
-    auto lock = Lock();
+    const std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<CNetNotice> out;
     out.swap(m_notices);
     return out;
@@ -229,6 +194,7 @@ std::vector<CNetNotice> CSmbSession::TakeNotices()
 
 void CSmbSession::Notice(const CSmbPath& path, HRESULT status)
 {
+    const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_noticed[path.ServerKey()])
         return;
     m_noticed[path.ServerKey()] = true;
@@ -237,6 +203,7 @@ void CSmbSession::Notice(const CSmbPath& path, HRESULT status)
 
 void CSmbSession::Noticed(const CSmbPath& path)
 {
+    const std::lock_guard<std::mutex> lock(m_mutex);
     m_noticed[path.ServerKey()] = true;
     const std::wstring server = L"\\\\" + path.server;
     m_notices.erase(std::remove_if(m_notices.begin(), m_notices.end(),
@@ -244,21 +211,73 @@ void CSmbSession::Noticed(const CSmbPath& path)
                     m_notices.end());
 }
 
+std::uint64_t CSmbSession::ListingGeneration()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_listingGeneration;
+}
+
+void CSmbSession::KeepListing(CSmbListing&& listing, std::uint64_t generation)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (generation != m_listingGeneration)
+        return;
+    const std::wstring folder = listing.folder;
+    auto [at, added] = m_listings.try_emplace(folder);
+    if (added)
+        m_listedOrder.push_back(folder);
+    m_listedEntries -= at->second.entries.size();
+    m_listedEntries += listing.entries.size();
+    at->second = std::move(listing);
+    // Bounded whatever the tree's size: past it, the folders listed first go (a run
+    // looks at the files in the order it listed them).
+    while (m_listedEntries > kListedEntriesKept && m_listedOrder.size() > 1) {
+        auto oldest = m_listings.find(m_listedOrder.front());
+        m_listedOrder.pop_front();
+        if (oldest != m_listings.end()) {
+            m_listedEntries -= oldest->second.entries.size();
+            m_listings.erase(oldest);
+        }
+    }
+}
+
+bool CSmbSession::LookUpListed(const std::wstring& folder, const std::wstring& name, CSmbListing::CEntry& entry,
+                               bool& found)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    auto listing = m_listings.find(folder);
+    if (listing == m_listings.end())
+        return false;
+    auto it = listing->second.entries.find(name);
+    found = it != listing->second.entries.end();
+    if (found)
+        entry = it->second;
+    return true;
+}
+
+void CSmbSession::ForgetListing()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    ForgetListingsLocked();
+}
+
 void CSmbSession::SetDefaultCredentials(const CSmbCredentials& creds)
 {
-    auto lock = Lock();
+    const std::lock_guard<std::mutex> lock(m_mutex);
     m_default = creds;
 }
 
 void CSmbSession::SetPrompt(ISmbCredentialsPrompt* prompt)
 {
-    auto lock = Lock();
+    const std::lock_guard<std::recursive_mutex> logon(m_logonMutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     m_prompt = prompt;
 }
 
 void CSmbSession::SetPasswordStore(ISmbPasswordStore* store)
 {
-    auto lock = Lock();
+    const std::lock_guard<std::recursive_mutex> logon(m_logonMutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     m_store = store;
 }
 
@@ -267,6 +286,7 @@ void CSmbSession::CredentialsFor(const std::string& server, CSmbCredentials& out
     std::string key = server;
     for (char& c : key)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_perServer.find(key);
     if (it != m_perServer.end()) {
         out = it->second;
@@ -320,11 +340,9 @@ HRESULT CSmbSession::Probe(const std::wstring& server, int port, int timeoutMs)
     return shared->finished && shared->reached ? S_OK : HR_BAD_NETPATH;
 }
 
-HRESULT CSmbSession::ConnectShare(const CSmbPath& path)
+HRESULT CSmbSession::ConnectShare(const CSmbPath& path, CLease& lease)
 {
-    SMBCCTX* ctx = Context();
-    if (!ctx)
-        return HR_BAD_NETPATH;
+    SMBCCTX* ctx = lease.get();
     CSmbPath root = path;
     root.comps.clear();
     for (int asked = 0;; ++asked) {
@@ -355,57 +373,111 @@ HRESULT CSmbSession::ConnectShare(const CSmbPath& path)
             else if (errno == EACCES || errno == EPERM)
                 refused = HR_LOGON_FAILURE;
         }
-        // The keyring is asked only once a server refused: a guest share needs none,
-        // and a desktop without a keyring service costs nothing then.
-        const std::string key = WideToUtf8(LowerCase(path.server));
-        if (m_store && m_keyringAsked.insert(key).second) {
-            CSmbCredentials kept;
-            if (m_store->Lookup(path.server, kept)) {
-                m_perServer[key] = kept;
-                smbc_getFunctionPurgeCachedServers(ctx)(ctx);
-                --asked;
-                continue;
-            }
-        }
-        bool remember = false;
-        if (!m_prompt || asked >= 3 || !m_prompt->Ask(path.server, creds, remember))
+        if (!AskCredentials(path, asked, lease))
             return refused;
-        m_perServer[key] = creds;
-        if (remember && m_store)
-            m_store->Store(path.server, creds);
-        // The connection made with the old credentials must not be reused.
-        smbc_getFunctionPurgeCachedServers(ctx)(ctx);
     }
 }
 
-HRESULT CSmbSession::Ready(const CSmbPath& path)
+bool CSmbSession::AskCredentials(const CSmbPath& path, int& asked, CLease& lease)
+{
+    const std::lock_guard<std::recursive_mutex> logon(m_logonMutex);
+    const std::string key = WideToUtf8(LowerCase(path.server));
+    ISmbCredentialsPrompt* prompt;
+    ISmbPasswordStore* store;
+    bool firstRefusal;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        prompt = m_prompt;
+        store = m_store;
+        firstRefusal = store && m_keyringAsked.insert(key).second;
+    }
+    // The keyring is asked only once a server refused: a guest share needs none,
+    // and a desktop without a keyring service costs nothing then.  What it keeps
+    // is tried before the user is asked, without counting as one of the user's tries.
+    CSmbCredentials creds;
+    if (firstRefusal && store->Lookup(path.server, creds)) {
+        UseCredentials(key, creds, lease);
+        --asked;
+        return true;
+    }
+    CredentialsFor(WideToUtf8(path.server), creds);
+    bool remember = false;
+    if (!prompt || asked >= 3 || !prompt->Ask(path.server, creds, remember))
+        return false;
+    UseCredentials(key, creds, lease);
+    if (remember && store)
+        store->Store(path.server, creds);
+    return true;
+}
+
+void CSmbSession::UseCredentials(const std::string& key, const CSmbCredentials& creds, CLease& lease)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_perServer[key] = creds;
+    }
+    m_pool.CredentialsChanged();
+    lease.Refresh();
+}
+
+HRESULT CSmbSession::Ready(const CSmbPath& path, CLease& lease)
 {
     const std::wstring serverKey = path.ServerKey();
-    auto server = m_servers.find(serverKey);
-    if (server == m_servers.end()) {
-        const CSmbSettings settings = SmbSettings();
-        const HRESULT hr = Probe(path.server, settings.port > 0 ? settings.port : 445, settings.timeoutMs);
-        server = m_servers.emplace(serverKey, hr).first;
-    }
-    if (FAILED(server->second) || path.share.empty())
-        return server->second;
     const std::wstring shareKey = path.ShareKey();
-    auto share = m_shares.find(shareKey);
-    if (share == m_shares.end()) {
-        const HRESULT hr = ConnectShare(path);
-        if (hr == HR_BAD_NETPATH) {
-            m_servers[serverKey] = hr;
-            return hr;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        auto server = m_servers.find(serverKey);
+        if (server == m_servers.end()) {
+            m_servers[serverKey] = CState::Trying();
+            lock.unlock();
+            const CSmbSettings settings = SmbSettings();
+            const HRESULT hr = Probe(path.server, settings.port > 0 ? settings.port : 445, settings.timeoutMs);
+            lock.lock();
+            m_servers[serverKey] = CState::Settled(hr);
+            m_settled.notify_all();
+            continue;
         }
-        share = m_shares.emplace(shareKey, hr).first;
+        if (server->second.trying) {
+            m_settled.wait(lock);
+            continue;
+        }
+        if (FAILED(server->second.status) || path.share.empty())
+            return server->second.status;
+        auto share = m_shares.find(shareKey);
+        if (share == m_shares.end()) {
+            m_shares[shareKey] = CState::Trying();
+            lock.unlock();
+            const HRESULT hr = ConnectShare(path, lease);
+            lock.lock();
+            if (hr == HR_BAD_NETPATH) {
+                // The server itself did not answer: it stands failed, the share untried.
+                m_servers[serverKey] = CState::Settled(hr);
+                m_shares.erase(shareKey);
+            } else {
+                m_shares[shareKey] = CState::Settled(hr);
+            }
+            m_settled.notify_all();
+            continue;
+        }
+        if (share->second.trying && share->second.by == std::this_thread::get_id()) {
+            // Asked again while this thread's log-on prompt runs its window's events:
+            // answered as the first ask will be, without waiting for itself.
+            lock.unlock();
+            return ConnectShare(path, lease);
+        }
+        if (share->second.trying) {
+            m_settled.wait(lock);
+            continue;
+        }
+        return share->second.status;
     }
-    return share->second;
 }
 
 HRESULT CSmbSession::Failed(const CSmbPath& path, int err)
 {
     if (IsConnectionError(err)) {
-        m_servers[path.ServerKey()] = HR_NETNAME_DELETED;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_servers[path.ServerKey()] = CState::Settled(HR_NETNAME_DELETED);
         return HR_NETNAME_DELETED;
     }
     switch (err) {

@@ -1,31 +1,35 @@
 #pragma once
-// The process's one libsmbclient context and what a run knows about each server.
-// libsmbclient keeps one connection per server (and share) in the context; the
-// context is not safe to use from two threads at once, so every call into it is
-// made under the session's lock.  Calls from several threads are therefore safe but
-// take turns, network waits included; the log-on prompt, too, runs under the lock
-// on the thread that met the refusal.
+// What a run knows about each server, shared by every thread that asks: the process's
+// libsmbclient contexts are lent one to a thread at a time (CSmbContextPool), so a
+// Check's workers ask side by side, each on a connection of its own, while what the
+// run learnt about a server stands for all of them.
 //
 // Before a server's first request in a run, the server is tried once with the time
 // limit (its name looked up and its port connected, on a thread of their own so a
-// slow name service cannot hold the run), and each share once when first used.
-// Whatever failed stands for the rest of the run: every later path on that server or
-// share gets the same status at once.  A server that stops answering in the middle of
-// a run fails the same way from then on.
+// slow name service cannot hold the run), and each share once when first used; a
+// thread that needs the same server meanwhile waits for that one try instead of
+// making its own.  Whatever failed stands for the rest of the run: every later path
+// on that server or share gets the same status at once, on every thread.  A server
+// that stops answering in the middle of a run fails the same way from then on.  The
+// log-on prompt and the keyring are asked one at a time, on the thread that met the
+// refusal.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/hresult.h"
 #include "platform/netfiles.h"
+#include "platform/smb/smbcontexts.h"
 #include "platform/smb/smbsettings.h"
-
-typedef struct _SMBCCTX SMBCCTX;
 
 // A UNC path taken apart; names as written.
 struct CSmbPath {
@@ -57,9 +61,11 @@ public:
     virtual void Store(const std::wstring& server, const CSmbCredentials& creds) = 0;
 };
 
-// The folder listed last, which answers a look at one of its entries without a request
-// of its own: a run lists a folder, then looks at each of its files in turn.  Gone
-// with the next listing, any change this process makes and the next run.
+// A folder listed in this run.  The folders a run listed answer a look at one of
+// their entries without a request of its own: a run lists its folders, then looks at
+// each of their files (its workers, or its own thread, in whatever order).  Gone with
+// any change this process makes and when the run ends; the oldest go first past a
+// bound on the entries kept.
 struct CSmbListing {
     struct CEntry {
         CFindData data;
@@ -67,29 +73,25 @@ struct CSmbListing {
     };
     std::wstring folder;                              // "\\SERVER\SHARE\DIR" (upper case)
     std::unordered_map<std::wstring, CEntry> entries;  // upper-case name -> its entry
-    void Forget()
-    {
-        folder.clear();
-        entries.clear();
-    }
 };
 
 class CSmbSession {
 public:
+    using CLease = CSmbContextPool::CLease;
+
     static CSmbSession& Get();
 
-    // Held across every use of the context.
-    std::unique_lock<std::recursive_mutex> Lock();
-    // The context (made on first use with the current settings); nullptr when the
-    // library cannot be started.  Only with the lock held.
-    SMBCCTX* Context();
+    // A context for this thread alone until the lease ends; empty when the library
+    // cannot be started.
+    CLease Lend() { return m_pool.Lend(); }
 
     // Whether requests for `path` may go to its server: S_OK, or the status that
     // stands for its server or share this run.  Tries the server and the share on
-    // their first use.  Only with the lock held.
-    HRESULT Ready(const CSmbPath& path);
+    // their first use (the share through `lease`), or waits while another thread
+    // tries them.
+    HRESULT Ready(const CSmbPath& path, CLease& lease);
     // The status for a failed request (errno `err`) on `path`; a lost connection
-    // marks the server failed for the rest of the run.  Only with the lock held.
+    // marks the server failed for the rest of the run.
     HRESULT Failed(const CSmbPath& path, int err);
     // Notes a line for the run's report about a server that failed for a lookup (one
     // per server and run).
@@ -98,10 +100,22 @@ public:
     // notice of its own, and none that an earlier look noted.
     void Noticed(const CSmbPath& path);
 
+    // The listings' generation before a folder is asked for, and the listing kept
+    // when nothing changed since (a change made meanwhile may be missing from it).
+    std::uint64_t ListingGeneration();
+    void KeepListing(CSmbListing&& listing, std::uint64_t generation);
+    // The entry `name` (upper case) of `folder` when that folder's listing is kept:
+    // true with `found` set, false when it is not.
+    bool LookUpListed(const std::wstring& folder, const std::wstring& name, CSmbListing::CEntry& entry, bool& found);
+    // This process changed something on a server.
+    void ForgetListing();
+
     void NewRun();
-    // The last listing.  Only with the lock held.
-    CSmbListing& Listing() { return m_listing; }
+    // The run is over: the contexts its workers used go, but one, and what it listed.
+    void EndRun();
     std::vector<CNetNotice> TakeNotices();
+    // Contexts that exist now (lent out or free).
+    int Contexts() const { return m_pool.Count(); }
 
     // Credentials offered to every server that has none of its own (the runner's
     // --credentials file); empty: none.
@@ -115,22 +129,47 @@ public:
     void CredentialsFor(const std::string& server, CSmbCredentials& out);
 
 private:
-    CSmbSession();
-    ~CSmbSession();
-    HRESULT Probe(const std::wstring& server, int port, int timeoutMs);
-    HRESULT ConnectShare(const CSmbPath& path);
+    // A server's or share's status this run; `trying` while the thread `by` finds it out.
+    struct CState {
+        HRESULT status = S_OK;
+        bool trying = false;
+        std::thread::id by;
+        static CState Settled(HRESULT hr) { return CState{hr, false, std::thread::id()}; }
+        static CState Trying() { return CState{S_OK, true, std::this_thread::get_id()}; }
+    };
 
-    std::recursive_mutex m_mutex;
-    SMBCCTX* m_ctx = nullptr;
-    bool m_ctxFailed = false;
-    std::map<std::wstring, HRESULT> m_servers;  // ServerKey -> status this run
-    std::map<std::wstring, HRESULT> m_shares;   // ShareKey -> status this run
+    CSmbSession();
+    ~CSmbSession() = default;
+    HRESULT Probe(const std::wstring& server, int port, int timeoutMs);
+    HRESULT ConnectShare(const CSmbPath& path, CLease& lease);
+    // The keyring, then the user, for a server that refused; false when neither gave
+    // credentials.  One conversation at a time.  `asked` counts the user's tries.
+    bool AskCredentials(const CSmbPath& path, int& asked, CLease& lease);
+    void UseCredentials(const std::string& key, const CSmbCredentials& creds, CLease& lease);
+    void ForgetRunLocked();
+    void ForgetListingsLocked();
+    // Entries of listed folders kept at most (a few hundred bytes each).
+    static constexpr std::size_t kListedEntriesKept = 100000;
+
+    CSmbContextPool m_pool;
+    // Everything below; never held across a request (the library calls back for
+    // credentials on the asking thread).
+    std::mutex m_mutex;
+    std::condition_variable m_settled;  // a server's or share's try ended
+    std::map<std::wstring, CState> m_servers;  // ServerKey -> status this run
+    std::map<std::wstring, CState> m_shares;   // ShareKey -> status this run
     std::map<std::wstring, bool> m_noticed;     // ServerKey -> a notice was given
     std::vector<CNetNotice> m_notices;
-    CSmbListing m_listing;
+    std::unordered_map<std::wstring, CSmbListing> m_listings;  // folder -> its listing
+    std::deque<std::wstring> m_listedOrder;                    // folders, oldest first
+    std::size_t m_listedEntries = 0;
+    std::uint64_t m_listingGeneration = 0;
     CSmbCredentials m_default;
     std::map<std::string, CSmbCredentials> m_perServer;  // lower-case server -> given in the window
     std::set<std::string> m_keyringAsked;                // lower-case servers
     ISmbCredentialsPrompt* m_prompt = nullptr;
     ISmbPasswordStore* m_store = nullptr;
+    // Held while the keyring or the user is asked, and while either is replaced.  The
+    // prompt's window may run events that ask a server again on the same thread.
+    std::recursive_mutex m_logonMutex;
 };
