@@ -150,10 +150,13 @@ private:
             return HR_BAD_NETPATH;
         CSmbSession& session = CSmbSession::Get();
         call.lock = session.Lock();
-        call.ctx = session.Context();
-        if (!call.ctx)
-            return HR_BAD_NETPATH;
-        const HRESULT hr = session.Ready(call.path);
+        HRESULT hr = HR_BAD_NETPATH;
+        if (!SmbServerOffLimits(call.path.server)) {
+            call.ctx = session.Context();
+            if (!call.ctx)
+                return HR_BAD_NETPATH;
+            hr = session.Ready(call.path);
+        }
         if (FAILED(hr) && notice)
             session.Notice(call.path, hr);
         else if (FAILED(hr))

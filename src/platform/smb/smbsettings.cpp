@@ -1,16 +1,20 @@
 #include "platform/smb/smbsettings.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <cstdint>
 #include <mutex>
 #include <vector>
 
 #include "app/langmodule_text.h"
 #include "platform/profile.h"
+#include "platform/wstrings.h"
 
 namespace {
 
@@ -56,6 +60,21 @@ void SaveSmbSettings(IProfileStore& profile, const CSmbSettings& settings)
 {
     profile.WriteInt(L"Network", L"SMB Port", settings.port);
     profile.WriteInt(L"Network", L"SMB Time Limit", settings.timeoutMs);
+}
+
+bool SmbServerOffLimits(const std::wstring& server)
+{
+    static const bool testing = [] {
+        const char* value = std::getenv("QV_TEST");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    if (!testing)
+        return false;
+    const std::string name = WideToUtf8(LowerCase(server));
+    if (name == "localhost" || name == "::1" || name == "[::1]")
+        return false;
+    in_addr address{};
+    return inet_pton(AF_INET, name.c_str(), &address) != 1 || (ntohl(address.s_addr) >> 24) != 127;
 }
 
 HRESULT ReadSmbCredentialsFile(const std::string& hostPath, CSmbCredentials& out, std::string& error)
