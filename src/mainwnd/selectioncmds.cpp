@@ -142,8 +142,8 @@ std::wstring DeleteConfirmText(std::size_t count, bool permanent)
 
 std::wstring DeleteOutcomeText(const std::vector<std::wstring>& deleted)
 {
-    const auto onServers = static_cast<std::size_t>(
-        std::count_if(deleted.begin(), deleted.end(), [](const std::wstring& file) { return NetFilesFor(file) != nullptr; }));
+    const auto onServers = static_cast<std::size_t>(std::count_if(
+        deleted.begin(), deleted.end(), [](const std::wstring& file) { return NetFilesFor(file) != nullptr; }));
     const std::size_t trashed = deleted.size() - onServers;
     if (onServers == 0)
         return TrFormat("Moved %1 shortcut(s) to the trash.", std::to_wstring(trashed));
