@@ -411,7 +411,7 @@ void CPromptDlg::OnDelete()
         CGioTrash trash;
         const CDeleteOutcome outcome = TrashFiles(files, trash);
         RemoveDeletedEntries(m_lstResults->GetModel(), outcome.deleted);
-        ShowOutcome(TrFormat("Moved %1 shortcut(s) to the trash.", std::to_wstring(outcome.deleted.size())));
+        ShowOutcome(DeleteOutcomeText(outcome.deleted));
         if (!outcome.failed.empty())
             QvMessageBox(TrashFailureText(outcome.failed), wxOK | wxICON_WARNING, this);
     }

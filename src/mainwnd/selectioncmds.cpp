@@ -1,5 +1,6 @@
 #include "mainwnd/selectioncmds.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "app/langmodule_text.h"
@@ -136,6 +137,20 @@ std::wstring DeleteConfirmText(std::size_t count, bool permanent)
     std::wstring text(format.size() + 32, L'\0');
     const int n = std::swprintf(text.data(), text.size(), format.c_str(), static_cast<int>(count));
     text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return text;
+}
+
+std::wstring DeleteOutcomeText(const std::vector<std::wstring>& deleted)
+{
+    const auto onServers = static_cast<std::size_t>(std::count_if(
+        deleted.begin(), deleted.end(), [](const std::wstring& file) { return NetFilesFor(file) != nullptr; }));
+    const std::size_t trashed = deleted.size() - onServers;
+    if (onServers == 0)
+        return TrFormat("Moved %1 shortcut(s) to the trash.", std::to_wstring(trashed));
+    std::wstring text = TrFormat("Deleted %1 shortcut(s) on file servers for good (Undo Last Run brings them back).",
+                                 std::to_wstring(onServers));
+    if (trashed > 0)
+        text += L" " + TrFormat("Moved %1 shortcut(s) to the trash.", std::to_wstring(trashed));
     return text;
 }
 

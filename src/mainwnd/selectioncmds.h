@@ -55,6 +55,10 @@ void RemoveEmptyFolders(const std::vector<std::wstring>& files);
 std::wstring DeleteConfirmText(std::size_t count, bool permanent = false);
 // Whether any of the files lies on a file server reached without a mount.
 bool AnyOnFileServer(const std::vector<std::wstring>& files);
+// The outcome line of a Delete: how many went to the trash and how many, on file
+// servers, are gone for good (a line that said "trash" for those would promise a
+// way back that is not there).
+std::wstring DeleteOutcomeText(const std::vector<std::wstring>& deleted);
 // The report of files the trash refused, one per line with the reason.
 std::wstring TrashFailureText(const std::vector<CTrashFailure>& failed);
 

@@ -212,4 +212,22 @@ TEST(SelectionCommands, ConfirmationNamesTheCount)
     EXPECT_EQ(DeleteConfirmText(3), L"Are you sure you want to move 3 shortcuts to the trash?");
 }
 
+// A file on a server has no trash: the outcome line never says it went there.
+TEST(SelectionCommands, OutcomeSaysWhichWentToTheTrashAndWhichForGood)
+{
+    const std::wstring server = L"\\\\srv\\share\\a.lnk";
+    struct {
+        std::vector<std::wstring> deleted;
+        const wchar_t* outcome;
+    } cases[] = {
+        {{L"T:\\a.lnk", L"T:\\b.lnk"}, L"Moved 2 shortcut(s) to the trash."},
+        {{server}, L"Deleted 1 shortcut(s) on file servers for good (Undo Last Run brings them back)."},
+        {{L"T:\\a.lnk", server},
+         L"Deleted 1 shortcut(s) on file servers for good (Undo Last Run brings them back). "
+         L"Moved 1 shortcut(s) to the trash."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DeleteOutcomeText(c.deleted), c.outcome);
+}
+
 } // namespace

@@ -300,6 +300,36 @@ TEST(SmbUnreachable, ServerThatNeverAnswersIsTriedOncePerRun)
     CSmbSession::Get().Reset();
 }
 
+// A test run (QV_TEST=1) takes no server but this machine's loopback to the network:
+// a link to a made-up or real-world server fails at once with the report's line, and
+// nothing is looked up or connected to.  "2130706433" is 127.0.0.1 written as one
+// number: the name service would lead it to the listener, which must hear nothing.
+TEST(SmbUnreachable, ATestRunReachesNoServerButTheLoopback)
+{
+    if (!SmbServerOffLimits(L"SRV"))
+        GTEST_SKIP() << "not a test run: QV_TEST=1 is not set";
+    for (const wchar_t* name : {L"SRV", L"192.168.138.2", L"2130706433", L"files.example.org", L"128.0.0.1"})
+        EXPECT_TRUE(SmbServerOffLimits(name)) << WideToUtf8(name);
+    for (const wchar_t* name : {L"127.0.0.1", L"127.1.2.3", L"LOCALHOST", L"::1"})
+        EXPECT_FALSE(SmbServerOffLimits(name)) << WideToUtf8(name);
+
+    CPathNamespace::Get().Clear();
+    CSilentServer listener;
+    ASSERT_NE(listener.Port(), 0);
+    listener.Accepted();
+    UseServer(listener.Port(), 300);
+    std::vector<std::uint8_t> data;
+    EXPECT_FALSE(PathExists(L"\\\\2130706433\\apps\\tool.exe", false));
+    EXPECT_EQ(ReadWholeFile(L"\\\\2130706433\\apps\\x.lnk", data), HR_BAD_NETPATH);
+    EXPECT_EQ(NetFiles()->TakeNotices(), (std::vector<CNetNotice>{{L"\\\\2130706433", HR_BAD_NETPATH}}));
+    EXPECT_EQ(FolderListingStatus(L"\\\\2130706433\\apps"), HR_BAD_NETPATH);
+    EXPECT_EQ(listener.Accepted(), 0);
+    // The loopback itself is reached as in any run.
+    EXPECT_FALSE(PathExists(L"\\\\127.0.0.1\\apps\\tool.exe", false));
+    EXPECT_GE(listener.Accepted(), 1);
+    CSmbSession::Get().Reset();
+}
+
 TEST(SmbUnreachable, ServerStoppedMidRunFailsTheRestAndDamagesNothing)
 {
     if (const std::string why = CSambaServer::Unavailable(); !why.empty())

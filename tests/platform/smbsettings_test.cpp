@@ -2,6 +2,7 @@
 // (refused when others may read it), and desktop mounts taken for the shares they are.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/profile.h"
 #include "platform/smb/gvfsmounts.h"
@@ -58,7 +59,7 @@ TEST(SmbSettings, CredentialsFileOthersMayReadIsRefusedWithoutShowingThePassword
     dir.WriteFile("creds", "username = ann\npassword = TopSecret1\n");
     CSmbCredentials creds;
     std::string error;
-    for (mode_t mode : {0640, 0604, 0620, 0602}) {
+    for (mode_t mode : {0640, 0604, 0620, 0602, 0610, 0601}) {
         chmod(dir.HostPath("creds").c_str(), mode);
         EXPECT_EQ(ReadSmbCredentialsFile(dir.HostPath("creds"), creds, error), E_ACCESSDENIED) << mode;
         EXPECT_NE(error.find("chmod 600"), std::string::npos);
@@ -70,6 +71,51 @@ TEST(SmbSettings, CredentialsFileOthersMayReadIsRefusedWithoutShowingThePassword
     chmod(dir.HostPath("nouser").c_str(), 0600);
     EXPECT_EQ(ReadSmbCredentialsFile(dir.HostPath("nouser"), creds, error), E_INVALIDARG);
     EXPECT_TRUE(FAILED(ReadSmbCredentialsFile(dir.HostPath("missing"), creds, error)));
+}
+
+// What is read must be what was looked at: a symbolic link (even to a file of the
+// owner's alone), something that is no regular file and another user's file are
+// refused, each with its reason; the owner's own 0600 file is read.
+TEST(SmbSettings, CredentialsFileMustBeTheOwnersOwnRegularFile)
+{
+    CTempDir dir;
+    dir.WriteFile("creds", "username = ann\npassword = TopSecret1\n");
+    ASSERT_EQ(chmod(dir.HostPath("creds").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(dir.HostPath("creds").c_str(), dir.HostPath("link").c_str()), 0);
+    dir.MakeDir("folder");
+    ASSERT_EQ(mkfifo(dir.HostPath("fifo").c_str(), 0600), 0);
+    struct {
+        const char* name;
+        HRESULT status;
+        const char* reason;
+    } cases[] = {
+        {"link", E_ACCESSDENIED, "symbolic link"},
+        {"folder", HR_CANT_ACCESS_FILE, "not a regular file"},
+        // Opened without waiting for a writer, then refused.
+        {"fifo", HR_CANT_ACCESS_FILE, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        CSmbCredentials creds;
+        std::string error;
+        EXPECT_EQ(ReadSmbCredentialsFile(dir.HostPath(c.name), creds, error), c.status) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find(dir.HostPath(c.name)), std::string::npos) << error;
+        EXPECT_TRUE(creds.Empty() && creds.password.empty()) << c.name;
+    }
+    CSmbCredentials creds;
+    std::string error;
+    ASSERT_EQ(ReadSmbCredentialsFile(dir.HostPath("creds"), creds, error), S_OK) << error;
+    EXPECT_EQ(creds.user, "ann");
+    EXPECT_EQ(creds.password, "TopSecret1");
+
+    // Only root can give a file to someone else here.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving the file to another user needs root";
+    ASSERT_EQ(chown(dir.HostPath("creds").c_str(), 65534, 65534), 0);
+    creds = {};
+    EXPECT_EQ(ReadSmbCredentialsFile(dir.HostPath("creds"), creds, error), E_ACCESSDENIED);
+    EXPECT_NE(error.find("belongs to another user"), std::string::npos) << error;
+    EXPECT_TRUE(creds.password.empty());
 }
 
 TEST(GvfsMounts, SmbShareFoldersAreTheirShares)

@@ -146,11 +146,14 @@ private:
         if (!ParseSmbPath(unc, call.path))
             return HR_BAD_NETPATH;
         CSmbSession& session = CSmbSession::Get();
-        call.lease = session.Lend();
-        call.ctx = call.lease.get();
-        if (!call.ctx)
-            return HR_BAD_NETPATH;
-        const HRESULT hr = session.Ready(call.path, call.lease);
+        HRESULT hr = HR_BAD_NETPATH;
+        if (!SmbServerOffLimits(call.path.server)) {
+            call.lease = session.Lend();
+            call.ctx = call.lease.get();
+            if (!call.ctx)
+                return HR_BAD_NETPATH;
+            hr = session.Ready(call.path, call.lease);
+        }
         if (FAILED(hr) && notice)
             session.Notice(call.path, hr);
         else if (FAILED(hr))

@@ -1,14 +1,20 @@
 #include "platform/smb/smbsettings.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "app/langmodule_text.h"
 #include "platform/profile.h"
-#include "platform/winfile.h"
+#include "platform/wstrings.h"
 
 namespace {
 
@@ -56,28 +62,72 @@ void SaveSmbSettings(IProfileStore& profile, const CSmbSettings& settings)
     profile.WriteInt(L"Network", L"SMB Time Limit", settings.timeoutMs);
 }
 
+bool SmbServerOffLimits(const std::wstring& server)
+{
+    static const bool testing = [] {
+        const char* value = std::getenv("QV_TEST");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    if (!testing)
+        return false;
+    const std::string name = WideToUtf8(LowerCase(server));
+    if (name == "localhost" || name == "::1" || name == "[::1]")
+        return false;
+    in_addr address{};
+    return inet_pton(AF_INET, name.c_str(), &address) != 1 || (ntohl(address.s_addr) >> 24) != 127;
+}
+
 HRESULT ReadSmbCredentialsFile(const std::string& hostPath, CSmbCredentials& out, std::string& error)
 {
     out = {};
-    struct stat st;
-    HRESULT hr = S_OK;
-    const int fd = OpenRegularFile(hostPath, O_RDONLY, hr, &st);
+    // The checks and the read go to one descriptor: a name looked at and then opened
+    // again could be swapped in between for a file anyone may write.  A symbolic
+    // link is refused, not followed: whoever may change it picks the file read.
+    const int fd = open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
+        const int err = errno;
+        if (err == ELOOP) {
+            error = TrFormat("the credentials file %1 is a symbolic link: give the file itself", hostPath);
+            return E_ACCESSDENIED;
+        }
         error = TrFormat("cannot read the credentials file %1", hostPath);
-        return hr;
+        return HResultFromErrno(err);
     }
-    close(fd);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        error = TrFormat("the credentials file %1 is not a regular file", hostPath);
+        return HR_CANT_ACCESS_FILE;
+    }
+    if (st.st_uid != geteuid()) {
+        close(fd);
+        error = TrFormat("the credentials file %1 belongs to another user: use one of your own", hostPath);
+        return E_ACCESSDENIED;
+    }
     if (st.st_mode & (S_IRWXG | S_IRWXO)) {
+        close(fd);
         error = TrFormat("the credentials file %1 may be read or changed by others: allow its owner alone (chmod 600)",
                          hostPath);
         return E_ACCESSDENIED;
     }
+    constexpr std::size_t kMaxBytes = 64 * 1024;
     std::vector<std::uint8_t> bytes;
-    hr = ReadHostFile(hostPath, bytes, 64 * 1024);
-    if (FAILED(hr)) {
-        error = TrFormat("cannot read the credentials file %1", hostPath);
-        return hr;
+    std::uint8_t buf[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > kMaxBytes) {
+            const int err = n < 0 ? errno : EFBIG;
+            close(fd);
+            error = TrFormat("cannot read the credentials file %1", hostPath);
+            return n < 0 ? HResultFromErrno(err) : HR_INVALID_DATA;
+        }
+        if (n == 0)
+            break;
+        bytes.insert(bytes.end(), buf, buf + n);
     }
+    close(fd);
     std::string text(bytes.begin(), bytes.end());
     std::size_t at = 0;
     while (at <= text.size()) {

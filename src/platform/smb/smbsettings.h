@@ -31,6 +31,15 @@ void SetSmbSettings(const CSmbSettings& settings);
 CSmbSettings LoadSmbSettings(IProfileStore& profile);
 void SaveSmbSettings(IProfileStore& profile, const CSmbSettings& settings);
 
+// Whether requests for `server` are kept off the network and fail at once as
+// unreachable (HR_BAD_NETPATH), never looked up nor connected to.  Only in a test run
+// (QV_TEST=1, which the test harnesses set, as for the hermetic path tables): every
+// server but this machine's loopback address (127.x.x.x, ::1, localhost), where the
+// private servers the tests start listen.  Tests whose links name made-up servers or
+// the real-world ones of the sample corpus then neither wait out a name service or
+// a silent network nor reach whatever answers there.  Always false in a user's run.
+bool SmbServerOffLimits(const std::wstring& server);
+
 // Reads an authentication file as smbclient reads one ("username = NAME",
 // "password = SECRET", "domain = NAME"; a user written "DOMAIN\NAME" or
 // "DOMAIN/NAME" names its domain).  Refused (E_ACCESSDENIED, with `error` saying why)
