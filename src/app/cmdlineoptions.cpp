@@ -4,6 +4,7 @@
 #include "app/pathnormalizer.h"
 #include "app/processinfo.h"
 #include "platform/winpath.h"
+#include "platform/findfile.h"
 #include "platform/wstrings.h"
 
 #include <sys/stat.h>
@@ -73,7 +74,7 @@ std::size_t ReadWord(const std::wstring& text, std::size_t at, std::wstring& wor
 // Windows form.  A wildcard names no one path.
 bool NamesExistingPath(const std::wstring& typed, std::wstring& full)
 {
-    if (typed.find_first_of(L"*?") != std::wstring::npos)
+    if (HasWildcards(typed))
         return false;
     full = MakeFullPath(typed);
     std::string host;

@@ -81,8 +81,10 @@ std::wstring NotSavedReason(HRESULT hr)
         return TrText(L"the file is no shortcut; it was left as it is");
     if (hr == E_ACCESSDENIED)
         return TrFormat("it is read-only or not writable for this user (%1)", SystemMessageLine(hr));
-    if (FAILED(hr) && !SystemMessage(hr).empty())
-        return SystemMessageLine(hr);
+    if (FAILED(hr)) {
+        if (std::wstring text = SystemMessageText(hr); !text.empty())
+            return text;
+    }
     return TrText(L"it is read-only, not writable for this user, or no shortcut file");
 }
 

@@ -35,9 +35,7 @@ std::string Hex32(std::uint32_t v)
 // The reason a file would not load, in the system's words where it has some.
 std::wstring FailureText(HRESULT hr)
 {
-    std::wstring text = SystemMessage(hr);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
-        text.pop_back();
+    std::wstring text = SystemMessageText(hr);
     if (!text.empty())
         return text;
     std::string code = Hex32(static_cast<std::uint32_t>(hr));

@@ -38,6 +38,7 @@
 #include "journal/runjournal.h"
 #include "mainwnd/selectioncmds.h"
 #include "platform/wstrings.h"
+#include "platform/urlfile.h"
 #include "shortcut/shortcut.h"
 #include "shortcut/shtprop.h"
 

@@ -9,6 +9,7 @@
 #include "app/appresources.h"
 #include "app/messages.h"
 #include "platform/winpath.h"
+#include "platform/urlfile.h"
 #include "shortcut/shortcut.h"
 
 namespace {
@@ -109,9 +110,8 @@ void CQVListBox::OnDropFiles(wxDropFilesEvent& event)
         }
     }
     if (!dropped.empty()) {
-        const wchar_t last = dropped.back();
         std::unique_ptr<CShortcut> shortcut;
-        if (last == L'l' || last == L'L')
+        if (IsInternetShortcutPath(dropped))
             shortcut = std::make_unique<CInternetShortcut>(dropped, true);
         else
             shortcut = std::make_unique<CShortcut>(dropped, true);

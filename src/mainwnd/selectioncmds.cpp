@@ -7,6 +7,7 @@
 #include "platform/netfiles.h"
 #include "journal/runjournal.h"
 #include "platform/winfile.h"
+#include "platform/urlfile.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
 #include "results/markup.h"
@@ -29,11 +30,6 @@ std::wstring PathOfLine(const CSearchListModel& list, int row, const std::wstrin
 }
 
 } // namespace
-
-bool IsInternetShortcutPath(const std::wstring& path)
-{
-    return !path.empty() && (path.back() == L'l' || path.back() == L'L');
-}
 
 bool SelectionHasFiles(const CSearchListModel& list)
 {

@@ -10,57 +10,12 @@
 #include <cstring>
 #include <set>
 
+#include "platform/filesystemkinds.h"
 #include "platform/mountinfo.h"
 #include "platform/userentry.h"
 #include "platform/smb/gvfsmounts.h"
 
 using namespace winpath::detail;
-
-namespace {
-
-// Statfs magic numbers of file systems that do not sit on a local disk.
-bool IsNonFixedFs(long type)
-{
-    switch (static_cast<unsigned long>(type)) {
-    case 0x6969:      // nfs
-    case 0x517B:      // smb
-    case 0xFF534D42:  // cifs
-    case 0xFE534D42:  // smb2
-    case 0x5346414F:  // afs
-    case 0x73757245:  // coda
-    case 0x564c:      // ncp
-    case 0x01021997:  // 9p
-    case 0x9660:      // iso9660
-    case 0x15013346:  // udf
-    case 0x9fa0:      // proc
-    case 0x62656572:  // sysfs
-    case 0x1cd1:      // devpts
-    case 0x27e0eb:    // cgroup
-    case 0x63677270:  // cgroup2
-    case 0x64626720:  // debugfs
-    case 0x74726163:  // tracefs
-    case 0x73636673:  // securityfs
-    case 0x0187:      // autofs
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
-namespace winpath::detail {
-
-std::string HomeDir()
-{
-    if (const char* h = std::getenv("HOME"); h && *h)
-        return h;
-    if (std::string home = OwnPasswdHome(); !home.empty())
-        return home;
-    return "/";
-}
-
-} // namespace winpath::detail
 
 void CPathNamespace::Clear()
 {
@@ -93,7 +48,7 @@ CPathNamespace::CDefaultTables CPathNamespace::DefaultTables()
     if (const char* wp = std::getenv("WINEPREFIX"); wp && *wp)
         prefix = wp;
     else
-        prefix = HomeDir() + "/.wine";
+        prefix = HostHomeDir() + "/.wine";
     std::string dosdevices = prefix + "/dosdevices";
     if (DIR* d = opendir(dosdevices.c_str())) {
         while (dirent* e = readdir(d)) {
@@ -223,7 +178,7 @@ bool CPathNamespace::IsFixedDrive(wchar_t letter) const
     struct stat st;
     if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || statfs(host.c_str(), &sf) != 0)
         return false;
-    return !IsNonFixedFs(static_cast<long>(sf.f_type));
+    return IsLocalDiskFsMagic(static_cast<unsigned long>(sf.f_type));
 }
 
 std::vector<std::wstring> CPathNamespace::SharesOfServer(const std::wstring& server) const

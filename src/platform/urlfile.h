@@ -10,6 +10,10 @@
 
 #include "platform/hresult.h"
 
+// An Internet shortcut is told by its path's last character ("l" of ".url", where a
+// shell link ends in "k" of ".lnk"), whatever else the mask lets through.
+bool IsInternetShortcutPath(const std::wstring& path);
+
 constexpr std::uint32_t IURL_SETURL_FL_GUESS_PROTOCOL_ = 0x1;
 
 class CUrlFile {

@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/userentry.h"
+
 using namespace winpath::detail;
 
 CPathNamespace& CPathNamespace::Get()
@@ -22,7 +24,7 @@ std::wstring CPathNamespace::AcceptTyped(const std::wstring& typed) const
 {
     std::wstring t = typed;
     if (!t.empty() && t[0] == L'~' && (t.size() == 1 || t[1] == L'/'))
-        t = Utf8ToWide(HomeDir()) + t.substr(1);
+        t = Utf8ToWide(HostHomeDir()) + t.substr(1);
     if (t.empty() || t[0] != L'/')
         return typed;
     // "//server/share" is a UNC name typed with forward slashes, which Windows accepts.

@@ -78,7 +78,6 @@ inline std::string JoinHost(const std::string& dir, const std::string& name)
 // Host folder text as stored in the tables: absolute, no trailing slash (except "/").
 std::string NormalizeHostDir(const std::string& in);
 std::string CurrentHostDir();
-std::string HomeDir();
 // Windows drops trailing dots and spaces of a name it looks up or creates.
 std::wstring StripTrailingDotsSpaces(const std::wstring& name);
 

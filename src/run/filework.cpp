@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/messages.h"
-#include "mainwnd/selectioncmds.h"
+#include "platform/urlfile.h"
 #include "shortcut/processflags.h"
 #include "shortcut/tracking.h"
 

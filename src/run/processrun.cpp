@@ -12,6 +12,7 @@
 #include "mainwnd/selectioncmds.h"
 #include "platform/environment.h"
 #include "platform/netfiles.h"
+#include "platform/urlfile.h"
 #include "platform/winfile.h"
 #include "platform/winpath.h"
 #include "platform/writefence.h"

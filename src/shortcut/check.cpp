@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "platform/environment.h"
 #include "platform/pathexists.h"
+#include "platform/findfile.h"
 #include "platform/shelllink/shelllink.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
@@ -40,9 +41,7 @@ std::wstring LoadFailureText(HRESULT hr)
         return LoadMessage(2228);
     if (hr == E_FAIL)
         return LoadMessage(2229);
-    std::wstring text = SystemMessage(hr);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
-        text.pop_back();
+    std::wstring text = SystemMessageText(hr);
     if (text.empty())
         text = LoadMessage(2229).substr(1);
     return text;
@@ -201,10 +200,7 @@ static bool IconMayHideFromExistenceTest(const std::wstring& path)
     const std::wstring& p = refs ? expanded : path;
     if (p.empty() || p.back() == L'\\')
         return !p.empty();
-    for (wchar_t c : p)
-        if (c == L'*' || c == L'?')
-            return true;
-    return false;
+    return HasWildcards(p);
 }
 
 // The icon test of the check gives the answer ReadIcon and an existence test of the

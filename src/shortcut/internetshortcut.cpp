@@ -26,14 +26,7 @@ int CInternetShortcut::Load()
     m_strIconLocation.clear();
     m_nIconIndex = 0;
     url.GetIconLocation(m_strIconLocation, m_nIconIndex);
-    m_hLargeIcon = ExtractIcon(m_strIconLocation, m_nIconIndex, true);
-    m_hSmallIcon = ExtractIcon(m_strIconLocation, m_nIconIndex, false);
-    if (!m_hLargeIcon && !m_hSmallIcon) {
-        m_nIconIndex = 0;
-        m_hSmallIcon = ExtractIcon(m_strTarget, 0, false);
-        if (m_hSmallIcon)
-            m_strIconLocation = m_strTarget;
-    }
+    ExtractShownIcons();
     return result;
 }
 

@@ -111,14 +111,7 @@ int CShortcut::ReadIcon()
     if (!m_pLink || FAILED(m_pLink->GetIconLocation(m_strIconLocation, m_nIconIndex)))
         return 0;
     if (!m_strIconLocation.empty()) {
-        m_hLargeIcon = ExtractIcon(m_strIconLocation, m_nIconIndex, true);
-        m_hSmallIcon = ExtractIcon(m_strIconLocation, m_nIconIndex, false);
-        if (!m_hLargeIcon && !m_hSmallIcon) {
-            m_nIconIndex = 0;
-            m_hSmallIcon = ExtractIcon(m_strTarget, 0, false);
-            if (m_hSmallIcon)
-                m_strIconLocation = m_strTarget;
-        }
+        ExtractShownIcons();
         return 1;
     }
     std::wstring location;
@@ -128,6 +121,18 @@ int CShortcut::ReadIcon()
     m_hLargeIcon = ExtractIcon(location, index, true);
     m_hSmallIcon = ExtractIcon(location, index, false);
     return 1;
+}
+
+void CShortcut::ExtractShownIcons()
+{
+    m_hLargeIcon = ExtractIcon(m_strIconLocation, m_nIconIndex, true);
+    m_hSmallIcon = ExtractIcon(m_strIconLocation, m_nIconIndex, false);
+    if (!m_hLargeIcon && !m_hSmallIcon) {
+        m_nIconIndex = 0;
+        m_hSmallIcon = ExtractIcon(m_strTarget, 0, false);
+        if (m_hSmallIcon)
+            m_strIconLocation = m_strTarget;
+    }
 }
 
 int CShortcut::Save()
@@ -231,8 +236,7 @@ std::wstring SaveFailureLine(HRESULT hr)
 {
     if (hr == HR_STOPPED_ON_SYMLINK)
         return LoadMessage(2251);
-    std::wstring reason = SystemMessage(FAILED(hr) && !SystemMessage(hr).empty() ? hr : E_FAIL);
-    return LoadMessage(2250) + reason.substr(0, reason.find(L'\r'));
+    return LoadMessage(2250) + SystemMessageLine(FAILED(hr) ? hr : E_FAIL);
 }
 
 bool CShortcut::IsIgnored(const std::wstring& path) const

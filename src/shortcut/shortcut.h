@@ -88,6 +88,9 @@ protected:
     // leave, tested for existence, without loading the images where they cannot
     // change the answer.
     void CheckIcon(std::wstring& result);
+    // The icons of m_strIconLocation / m_nIconIndex; when it holds none, the small icon
+    // of the target itself, which then becomes the location shown.
+    void ExtractShownIcons();
     void FindReplace(const std::wstring& path, unsigned flags, std::wstring& result,
                      IReplaceConfirmer* confirmer, const std::vector<std::wstring>& findList,
                      const std::vector<std::wstring>& replaceList);
