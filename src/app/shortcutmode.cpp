@@ -161,7 +161,7 @@ CShortcutModeResult RunShortcutMode(const std::wstring& cmdLine, bool bDryRun)
         return result;
     }
     const CJournalledRun journal(TrText("Shortcut mode: ") + WideToUtf8(cmdLine));
-    result.m_bNotSaved = shortcut.Save() == 0;  // writes only when something differs
+    result.m_bNotSaved = !shortcut.Save();  // writes only when something differs
     if (result.m_bNotSaved)
         result.m_strNotSavedReason = NotSavedReason(shortcut.m_hrSave);
     return result;

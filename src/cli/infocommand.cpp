@@ -61,7 +61,7 @@ CInfo Inspect(const std::wstring& given)
             return info;
         }
         CInternetShortcut shortcut(path, false);
-        info.loaded = shortcut.Load() == 1;
+        info.loaded = shortcut.Load();
         if (!info.loaded)
             info.status = TrText(L"the Internet shortcut could not be read");
         info.target = shortcut.m_strTarget;
@@ -85,7 +85,7 @@ CInfo Inspect(const std::wstring& given)
     info.blocks = details.blockSignatures;
 
     CShortcut shortcut(path, false);
-    info.loaded = shortcut.Load() == 1;
+    info.loaded = shortcut.Load();
     if (!info.loaded)
         info.status = TrText(L"no icon: the link names no icon file and its target offers none");
     info.target = shortcut.m_strTarget;

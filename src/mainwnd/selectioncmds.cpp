@@ -6,8 +6,8 @@
 #include "app/messages.h"
 #include "platform/netfiles.h"
 #include "journal/runjournal.h"
-#include "platform/winfile.h"
 #include "platform/urlfile.h"
+#include "platform/winfile.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
 #include "results/markup.h"
@@ -164,7 +164,7 @@ std::vector<CResolveOutcome> ResolveShortcuts(const std::vector<std::wstring>& f
         }
         CShortcut shortcut;
         std::wstring result;  // the outcome says what was changed
-        outcome.resolved = shortcut.Resolve(nullptr, file, result);
+        outcome.resolved = shortcut.Resolve(file, result);
         if (outcome.resolved) {
             outcome.target = shortcut.m_strTarget;
             outcome.changed = outcome.target != oldTarget;

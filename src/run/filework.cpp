@@ -48,16 +48,16 @@ void CFileWork::SwitchTracking(CFileOutcome& outcome)
     const bool nonTracking = (m_settings.m_nFlags & PF_MAKE_NONTRACKING) != 0;
     CFindingNotes* const noted = m_settings.m_bKeepNotes ? &outcome.m_notes : nullptr;
     std::wstring& result = outcome.m_strResult;
-    const int local = SetTracking(outcome.m_strPath, result, nonTracking, noted);
-    if (local == -1)
+    const ETracking switched = SetTracking(outcome.m_strPath, result, nonTracking, noted);
+    if (switched == ETracking::NotWritten)
         outcome.m_bNotSaved = true;
-    if (local == 1) {
+    if (switched == ETracking::LocalLink) {
         if (m_settings.m_bShowAll) {
             if (noted)
                 noted->Add(result, 2233);
             result = LoadMessage(2233);
         }
-    } else if (local == 2) {
+    } else if (switched == ETracking::AlreadySo) {
         // Nothing was done: no line says it was.
         if (m_settings.m_bShowAll) {
             if (noted)

@@ -5,8 +5,8 @@
 
 #include "app/messages.h"
 #include "platform/environment.h"
-#include "platform/pathexists.h"
 #include "platform/findfile.h"
+#include "platform/pathexists.h"
 #include "platform/shelllink/shelllink.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
@@ -157,26 +157,14 @@ void CShortcut::Check(std::wstring& result, HRESULT targetStatus)
     if ((m_nSearchFields & 1) && !PathExists(m_strTarget, true))
         AppendMarked(m_pNotes, result, 2219, m_strTarget);
 
+    // The link's fields were all read and checked when it loaded: what it holds can be
+    // given back but not fail to be read, so none of them has an unreadable line here.
     if (m_nSearchFields & 4) {
         std::wstring& dir = m_strWorkDir;
-        if (FAILED(m_pLink->GetWorkingDirectory(dir)))
-            AppendLine(m_pNotes, result, 2221);
-        else if (!PathExists(dir, true))
+        m_pLink->GetWorkingDirectory(dir);
+        if (!PathExists(dir, true))
             AppendMarked(m_pNotes, result, 2220, dir);
     }
-
-    // Only whether these can be read matters here; one buffer serves every file.
-    thread_local std::wstring text;
-    if (FAILED(m_pLink->GetDescription(text)))
-        AppendLine(m_pNotes, result, 2222);
-    if (FAILED(m_pLink->GetArguments(text)))
-        AppendLine(m_pNotes, result, 2223);
-    std::uint16_t hotkey = 0;
-    if (FAILED(m_pLink->GetHotkey(hotkey)))
-        AppendLine(m_pNotes, result, 2224);
-    int show = 0;
-    if (FAILED(m_pLink->GetShowCmd(show)))
-        AppendLine(m_pNotes, result, 2225);
 
     // A missing icon alone never makes a shortcut broken: the icon is only looked
     // at when something else was already reported.

@@ -235,7 +235,7 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
             // icon is passed over for that pair only.
             bool usable = true;
             if (i == 0)
-                usable = ReadIcon() != 0;
+                usable = ReadIcon();
             if (usable) {
                 const std::wstring before = m_strIconLocation;
                 if (SubstituteField(m_strIconLocation, find, repl, flags))
