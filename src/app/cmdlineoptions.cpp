@@ -1,10 +1,11 @@
 #include "app/cmdlineoptions.h"
 
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "app/pathnormalizer.h"
 #include "app/processinfo.h"
-#include "platform/winpath.h"
 #include "platform/findfile.h"
+#include "platform/winpath.h"
 #include "platform/wstrings.h"
 
 #include <sys/stat.h>
@@ -200,11 +201,11 @@ bool CCmdLineOptions::RequestsRun() const
 std::wstring CCmdLineOptions::Refusal() const
 {
     if (!m_strUnknown.empty())
-        return FormatMessageArgs(LoadMessage(3201), m_strUnknown);
+        return FormatMessageArgs(LoadMessage(msg::kUnknownOption), m_strUnknown);
     if (!m_paths.empty() && !m_strPath.empty())
-        return FormatMessageArgs(LoadMessage(3240), m_paths.front(), m_strPath);
+        return FormatMessageArgs(LoadMessage(msg::kPathGivenTwice), m_paths.front(), m_strPath);
     if (!m_strStray.empty() && RequestsRun())
-        return FormatMessageArgs(LoadMessage(3241), m_strStray);
+        return FormatMessageArgs(LoadMessage(msg::kNoOptionNoFile), m_strStray);
     return std::wstring();
 }
 

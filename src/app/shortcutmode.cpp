@@ -8,6 +8,7 @@
 
 #include "app/cmdlineoptions.h"
 #include "app/langmodule_text.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "app/tokenizer.h"
 #include "journal/runjournal.h"
@@ -142,7 +143,7 @@ CShortcutModeResult RunShortcutMode(const std::wstring& cmdLine, bool bDryRun)
         // options it would run something over the last-used folder.
         if (NamesShortcutFile(link)) {
             result.m_eState = EShortcutMode::Refused;
-            result.m_strMessage = FormatMessageArgs(LoadMessage(3200), typedTarget, link);
+            result.m_strMessage = FormatMessageArgs(LoadMessage(msg::kTargetMissingLeftAlone), typedTarget, link);
         }
         return result;
     }

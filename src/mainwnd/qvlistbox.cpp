@@ -7,9 +7,10 @@
 #include <cwctype>
 
 #include "app/appresources.h"
+#include "app/messageids.h"
 #include "app/messages.h"
-#include "platform/winpath.h"
 #include "platform/urlfile.h"
+#include "platform/winpath.h"
 #include "shortcut/shortcut.h"
 
 namespace {
@@ -118,7 +119,7 @@ void CQVListBox::OnDropFiles(wxDropFilesEvent& event)
         if (m_propertiesHandler)
             m_propertiesHandler(*shortcut, this);
     } else {
-        ShowMessage(LoadMessage(count == 1 ? 3014 : 3015));
+        ShowMessage(LoadMessage(count == 1 ? msg::kDroppedFileNoShortcut : msg::kDroppedFilesNoShortcut));
     }
     event.Skip();
 }

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "app/langmodule_text.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "platform/netfiles.h"
 #include "journal/runjournal.h"
@@ -17,7 +18,7 @@
 namespace {
 
 // The text that starts a file line: message 2100 and the file-line marker.
-std::wstring FileLinePrefix() { return LoadMessage(2100) + MARK_FILE; }
+std::wstring FileLinePrefix() { return LoadMessage(msg::kProcessingFile) + MARK_FILE; }
 
 // Any line with the file marker (the summary line too) ends the entry above it.
 bool IsFileRow(const CSearchListModel& list, int row) { return IsFileLine(list.GetText(row)); }
@@ -128,7 +129,7 @@ bool AnyOnFileServer(const std::vector<std::wstring>& files)
 
 std::wstring DeleteConfirmText(std::size_t count, bool permanent)
 {
-    const std::wstring format = LoadMessage(permanent ? 2266 : 2260);
+    const std::wstring format = LoadMessage(permanent ? msg::kConfirmDeleteForGood : msg::kConfirmTrash);
     std::wstring text(format.size() + 32, L'\0');
     const int n = std::swprintf(text.data(), text.size(), format.c_str(), static_cast<int>(count));
     text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
@@ -137,7 +138,7 @@ std::wstring DeleteConfirmText(std::size_t count, bool permanent)
 
 std::wstring TrashFailureText(const std::vector<CTrashFailure>& failed)
 {
-    std::wstring text = LoadMessage(2261);
+    std::wstring text = LoadMessage(msg::kTrashFailures);
     for (const CTrashFailure& failure : failed) {
         text += L"\n" + failure.file;
         if (!failure.error.empty())
@@ -202,7 +203,7 @@ void ShowResolveOutcomes(CSearchListModel& list, const std::vector<CResolveOutco
             list.DeleteString(row + 1);
         std::wstring line;
         if (!outcome.resolved)
-            line = LoadMessage(2214);
+            line = LoadMessage(msg::kCouldNotResolve);
         else
             line = withoutBreak(outcome.changed ? 2215 : 2218) + MARK_FOUND_BEGIN + outcome.target + MARK_FOUND_END;
         list.InsertString(row + 1, line);

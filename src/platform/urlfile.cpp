@@ -358,7 +358,7 @@ HRESULT CUrlFile::Load(const std::wstring& path, std::uint32_t mode)
 {
     m_impl->lock.Close();
     std::vector<std::uint8_t> data;
-    if (mode & 0x10) {
+    if (IsExclusiveLoad(mode)) {
         // Exclusive sharing: the lock is held until the object saves or goes away,
         // so nobody else changes the file in between.
         HRESULT hr = OpenForUpdate(m_impl->lock, path);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/hresult.h"
+#include "platform/storagemode.h"
 
 // An Internet shortcut is told by its path's last character ("l" of ".url", where a
 // shell link ends in "k" of ".lnk"), whatever else the mask lets through.

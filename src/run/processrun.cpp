@@ -5,11 +5,11 @@
 
 #include "app/langmodule_text.h"
 #include "app/messagepump.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "app/pathnormalizer.h"
 #include "enum/filelist.h"
 #include "journal/runjournal.h"
-#include "mainwnd/selectioncmds.h"
 #include "platform/environment.h"
 #include "platform/netfiles.h"
 #include "platform/urlfile.h"
@@ -36,8 +36,8 @@ CProcessRun::~CProcessRun() = default;
 
 void CProcessRun::OnCheck()
 {
-    if (!m_bIdle) {
-        m_bIdle = 1;
+    if (!IsIdle()) {
+        RequestStop();
         return;
     }
     if (m_pScript || m_pCmdLine || m_host.ReadControls(m_process))
@@ -97,7 +97,7 @@ void CProcessRun::OnFindReplace()
     if (outcome == EChangePathsResult::Replace) {
         if (values.m_nTracking == 2) {
             if (findList.size() != replaceList.size()) {
-                m_host.ShowMessage(LoadMessage(2209));
+                m_host.ShowMessage(LoadMessage(msg::kSamePathCount));
                 return;
             }
             flags |= PF_REPLACE;
@@ -180,7 +180,7 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
     CJournalledRun journal(writing ? command + WideToUtf8(m_process.m_strPath) : std::string(), writing && !g_bDryRun);
     m_results.ResetContent();
     m_nLines = 0;
-    m_bIdle = 0;
+    MarkRunning();
     IRunObserver* const observer = m_host.Observer();
     if (observer)
         observer->RunStarted(flags, m_process.m_strPath);
@@ -221,7 +221,7 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
     list.m_bClearStaleTemps = writing && !g_bDryRun;
     list.Build(m_process.m_strPath, m_process.m_strMask, m_process.m_bSubdirs, countText);
 
-    if (!m_bIdle) {
+    if (!StopRequested()) {
         RunOverFiles(list, flags, findList, replaceList);
     } else {
         // Stopped while the files were gathered: nothing was processed, and the list
@@ -235,8 +235,8 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
         m_host.DestroyProgress(m_pProgress);
         m_pProgress = nullptr;
     }
-    m_bIdle = 1;
-    m_host.SetResultsLabel(LoadMessage(2117));
+    MarkIdle();
+    m_host.SetResultsLabel(LoadMessage(msg::kResultsLabel));
 
     if (m_pScript) {
         ScriptStep();
@@ -263,8 +263,8 @@ std::unique_ptr<CClipFile> CProcessRun::OpenOutput(const CFileList& list)
         // The clipboard and the printer are no files: "path not found" would only
         // puzzle; say that the destination is not there.
         const bool destination = ClipDestinationOf(m_process.m_strOutputFile) != EClipDestination::File;
-        m_host.ShowMessage(FormatMessageArgs(LoadMessage(3206), m_process.m_strOutputFile,
-                                             destination ? LoadMessage(3209) : error.Reason()));
+        m_host.ShowMessage(FormatMessageArgs(LoadMessage(msg::kOutputNotOpened), m_process.m_strOutputFile,
+                                             destination ? LoadMessage(msg::kNoPrinterOrClipboard) : error.Reason()));
         return nullptr;
     }
 }
@@ -309,8 +309,8 @@ void CProcessRun::RunOverFiles(CFileList& list, unsigned flags, const std::vecto
     if (pass.count > 0) {
         if (m_pProgress)
             m_pProgress->SetText(2305, pass.count);
-        pass.progressFormat = LoadMessage(2118);
-        pass.fileLineHead = LoadMessage(2100) + MARK_FILE;
+        pass.progressFormat = LoadMessage(msg::kFilesToProcess);
+        pass.fileLineHead = LoadMessage(msg::kProcessingFile) + MARK_FILE;
         // A run that writes or may ask the user works file after file; one that only
         // reads may work its files ahead on several threads.
         const CJobChoice jobs = RunOnlyReads(flags) ? ChooseJobs(m_nJobs, list.m_walkRoots, UsableProcessors())
@@ -341,11 +341,11 @@ void CProcessRun::RunOverFiles(CFileList& list, unsigned flags, const std::vecto
         const CFileException* failure = output->WriteFailure();
         if (failure) {
             m_bOutputFailed = true;
-            m_host.ShowMessage(FormatMessageArgs(LoadMessage(3207), m_process.m_strOutputFile, failure->Reason()));
+            m_host.ShowMessage(FormatMessageArgs(LoadMessage(msg::kOutputNotWritten), m_process.m_strOutputFile, failure->Reason()));
         }
         output.reset();
         if (!m_pCmdLine && !failure)
-            m_host.ShowMessage(LoadMessage(2147));
+            m_host.ShowMessage(LoadMessage(msg::kOutputFileProduced));
     }
 }
 
@@ -354,7 +354,7 @@ void CProcessRun::RunOverFiles(CFileList& list, unsigned flags, const std::vecto
 bool CProcessRun::BeforeFile(CFilesPass& pass, long i)
 {
     PumpMessages();
-    if (m_bIdle) {
+    if (StopRequested()) {
         m_bStopped = true;
         return false;
     }
@@ -409,7 +409,7 @@ void CProcessRun::ProcessSerially(CFilesPass& pass)
         }
         // A stop that came while the progress was shown ends the run before this
         // link (the tracking switch and an Internet shortcut finish theirs first).
-        if (!tracking && !IsInternetShortcutPath(m_strCurrentFile) && m_bIdle) {
+        if (!tracking && !IsInternetShortcutPath(m_strCurrentFile) && StopRequested()) {
             m_bStopped = true;
             break;
         }
@@ -427,7 +427,7 @@ void CProcessRun::ProcessSerially(CFilesPass& pass)
         }
         ReportFile(pass, outcome);
         if (outcome.m_bStopAfter) {
-            m_bIdle = 1;
+            RequestStop();
             m_bStopped = true;
             break;
         }
@@ -463,12 +463,12 @@ void CProcessRun::ProcessInParallel(CFilesPass& pass, const CReadAhead::CPlan& p
         CFileOutcome* outcome = readAhead.Next(kWait);
         while (!outcome && !readAhead.Done()) {
             PumpMessages();
-            if (m_bIdle)
+            if (StopRequested())
                 break;
             outcome = readAhead.Next(kWait);
         }
         if (!outcome) {
-            m_bStopped = m_bIdle != 0;
+            m_bStopped = StopRequested();
             break;
         }
         m_strCurrentFile = outcome->m_strPath;
@@ -479,7 +479,7 @@ void CProcessRun::ProcessInParallel(CFilesPass& pass, const CReadAhead::CPlan& p
         }
         // As a serial run: a stop that came while the progress was shown ends the
         // run before this link, though its work is done.
-        if (!outcome->m_bIsUrl && m_bIdle) {
+        if (!outcome->m_bIsUrl && StopRequested()) {
             m_bStopped = true;
             break;
         }
@@ -519,15 +519,15 @@ void CProcessRun::ReportFile(CFilesPass& pass, const CFileOutcome& outcome)
 // "all valid" and "not found" claims stand only for a run that went through.
 std::wstring CProcessRun::Summary(const CFileList& list, unsigned flags) const
 {
-    std::wstring summary = MARK_FILE + FormatMessageText(LoadMessage(2114), list.m_nFiles, list.m_nDirs);
+    std::wstring summary = MARK_FILE + FormatMessageText(LoadMessage(msg::kFoundFilesInDirs), list.m_nFiles, list.m_nDirs);
     const bool writing = (flags & (PF_REPLACE | PF_MAKE_TRACKING | PF_MAKE_NONTRACKING)) != 0;
     if (m_bStopped) {
-        summary += FormatMessageArgs(LoadMessage(writing ? 3245 : 3244), std::to_wstring(m_nProcessed),
+        summary += FormatMessageArgs(LoadMessage(writing ? msg::kStoppedAfterChanges : msg::kStopped), std::to_wstring(m_nProcessed),
                                      std::to_wstring(std::max(list.m_nFiles, 0)), std::to_wstring(m_nChanged));
     } else if (m_nLines == 0) {
-        summary += LoadMessage(flags == PF_CHECK ? 2212 : 2213);
+        summary += LoadMessage(flags == PF_CHECK ? msg::kAllValid : msg::kTextNotFound);
     } else if (m_nMissingNew > 0) {
-        summary += FormatMessageArgs(LoadMessage(3246), std::to_wstring(m_nChanged), std::to_wstring(m_nMissingNew));
+        summary += FormatMessageArgs(LoadMessage(msg::kChangedSomeMissing), std::to_wstring(m_nChanged), std::to_wstring(m_nMissingNew));
     }
     return summary;
 }
@@ -549,7 +549,7 @@ void CProcessRun::ReportUnsearchedFolder(CClipFile* output, const std::wstring& 
                                          bool startPath)
 {
     ++(startPath ? m_nUnsearchedStarts : m_nUnsearchedFolders);
-    std::wstring heading = LoadMessage(3205) + MARK_FILE + path;
+    std::wstring heading = LoadMessage(msg::kCouldNotSearch) + MARK_FILE + path;
     std::wstring reason = SystemMessageLine(reasonCode);
     if (IRunObserver* observer = m_host.Observer())
         observer->FolderUnsearched(path, reasonCode, reason, startPath);
@@ -569,7 +569,7 @@ void CProcessRun::StartScriptEntry()
     const CProcessInfo& entry = *m_pScript->m_entries[m_pScript->m_nCurrent];
     ++m_pScript->m_nCurrent;
     m_process = entry;
-    if (!EqualsNoCase(m_process.m_strPath, LoadMessage(3032))) {
+    if (!EqualsNoCase(m_process.m_strPath, LoadMessage(msg::kLocalHardDrives))) {
         NormalizePath(m_process.m_strPath);
         m_host.AddRecentPath(m_process.m_strPath);
     }

@@ -38,7 +38,7 @@ bool CInternetShortcut::Save()
     // as it stands, or in a new one when there is none yet.
     CUrlFile url;
     // The file itself stays locked from this load to the save.
-    HRESULT hr = url.Load(m_strSource.empty() ? m_strFile : m_strSource, m_strSource.empty() ? 0x12u : 0u);
+    HRESULT hr = url.Load(m_strSource.empty() ? m_strFile : m_strSource, m_strSource.empty() ? STGM_READWRITE_EXCLUSIVE_ : STGM_READ_);
     if (FAILED(hr) && hr != HR_FILE_NOT_FOUND)
         return false;
     if (FAILED(url.SetURL(m_strTarget, IURL_SETURL_FL_GUESS_PROTOCOL_)))

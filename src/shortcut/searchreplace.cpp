@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "platform/pathexists.h"
 #include "platform/netfiles.h"
@@ -208,9 +209,9 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
 
         if (IsIgnored(m_strTarget)) {
             if (replace && m_pNotes)
-                m_pNotes->Add(result, 2217).m_strBefore = m_strTarget;
+                m_pNotes->Add(result, msg::kNewTargetNotFound).m_strBefore = m_strTarget;
             if (replace)
-                result += LoadMessage(2217) + MARK_FOUND_BEGIN + m_strTarget + MARK_FOUND_END;
+                result += LoadMessage(msg::kNewTargetNotFound) + MARK_FOUND_BEGIN + m_strTarget + MARK_FOUND_END;
             continue;
         }
 
@@ -265,7 +266,7 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
             result.resize(before);
             if (m_pNotes) {
                 const int lost = m_pNotes->DropFrom(before);
-                CFindingNote& failure = m_pNotes->Add(result, hr == HR_STOPPED_ON_SYMLINK ? 2251 : 2250);
+                CFindingNote& failure = m_pNotes->Add(result, hr == HR_STOPPED_ON_SYMLINK ? msg::kNotSavedThroughSymlink : msg::kNotSaved);
                 failure.m_hr = hr;
                 failure.m_nUnwritten = lost;
             }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "platform/pathexists.h"
 #include "platform/shelllink/shelllink.h"
@@ -217,7 +218,7 @@ bool CShortcut::Resolve(const std::wstring& path, std::wstring& result)
     if (SUCCEEDED(m_pLink->GetPath(target, SLGP_UNCPRIORITY_))) {
         m_strTarget = target;
         m_pLink->SetPath(target);
-        result += LoadMessage(2215) + target;
+        result += LoadMessage(msg::kChangedTarget) + target;
     }
     std::wstring dir;
     if (SUCCEEDED(m_pLink->GetWorkingDirectory(dir))) {
@@ -235,8 +236,8 @@ bool CShortcut::Resolve(const std::wstring& path, std::wstring& result)
 std::wstring SaveFailureLine(HRESULT hr)
 {
     if (hr == HR_STOPPED_ON_SYMLINK)
-        return LoadMessage(2251);
-    return LoadMessage(2250) + SystemMessageLine(FAILED(hr) ? hr : E_FAIL);
+        return LoadMessage(msg::kNotSavedThroughSymlink);
+    return LoadMessage(msg::kNotSaved) + SystemMessageLine(FAILED(hr) ? hr : E_FAIL);
 }
 
 bool CShortcut::IsIgnored(const std::wstring& path) const

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/langmodule_text.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "platform/netfiles.h"
 #include "platform/shelllink/shelllink.h"
@@ -86,8 +87,8 @@ ETracking SetTracking(const std::wstring& path, std::wstring& result, bool bNonT
     // else that carries the name (a text, a damaged file) is left byte for byte.
     if (head.size() < kHeaderSize || !HasShellLinkSignature(head.data(), head.size())) {
         if (notes)
-            notes->Add(result, 2252);
-        result += LoadMessage(2252);
+            notes->Add(result, msg::kNotAShellLink);
+        result += LoadMessage(msg::kNotAShellLink);
         return ETracking::Done;
     }
 
@@ -106,7 +107,7 @@ ETracking SetTracking(const std::wstring& path, std::wstring& result, bool bNonT
     if (!network)
         return ETracking::LocalLink;
     if (notes) {
-        CFindingNote& change = notes->Add(result, bNonTracking ? 2232 : 2231);
+        CFindingNote& change = notes->Add(result, bNonTracking ? msg::kMadeNonTracking : msg::kMadeTracking);
         change.m_strBefore = isNonTracking ? L"non-tracking" : L"tracking";
         change.m_strAfter = bNonTracking ? L"non-tracking" : L"tracking";
         change.m_bChange = true;
