@@ -129,6 +129,17 @@ std::vector<std::wstring> IgnoreListFor(const CProcessInfo& process, const std::
 // would cost more than checking a small shortcut does.
 constexpr std::chrono::milliseconds kLabelInterval(40);
 
+// Posts the run a command-line record or a script action asks for: a Check, or a
+// Find or Replace (which also makes links tracking or non-tracking).
+void PostCommandOf(IRunHost& host, const CCmdLineOptions& rec)
+{
+    if (rec.m_bCheck)
+        host.PostCommand(ERunCommand::Check);
+    else if ((rec.m_bSearch && !rec.m_bReplace) || rec.m_bReplace || rec.m_bMakeTracking ||
+             rec.m_bMakeNonTracking)
+        host.PostCommand(ERunCommand::FindReplace);
+}
+
 } // namespace
 
 // The state of one pass over the files a walk listed.
@@ -587,12 +598,7 @@ void CProcessRun::ScriptStep()
         if (!m_pCmdLine)
             m_pCmdLine = std::make_unique<CCmdLineOptions>();
         SetActionFromEntry(*m_pCmdLine, entry);
-        const CCmdLineOptions& rec = *m_pCmdLine;
-        if (rec.m_bCheck)
-            m_host.PostCommand(ERunCommand::Check);
-        else if ((rec.m_bSearch && !rec.m_bReplace) || rec.m_bReplace || rec.m_bMakeTracking ||
-                 rec.m_bMakeNonTracking)
-            m_host.PostCommand(ERunCommand::FindReplace);
+        PostCommandOf(m_host, *m_pCmdLine);
         return;
     }
     m_process = script.m_saved;
@@ -639,10 +645,5 @@ void CProcessRun::FinishCommandLine()
     }
 
     PumpMessages();
-    const CCmdLineOptions& rec = *m_pCmdLine;
-    if (rec.m_bCheck)
-        m_host.PostCommand(ERunCommand::Check);
-    else if ((rec.m_bSearch && !rec.m_bReplace) || rec.m_bReplace || rec.m_bMakeTracking ||
-             rec.m_bMakeNonTracking)
-        m_host.PostCommand(ERunCommand::FindReplace);
+    PostCommandOf(m_host, *m_pCmdLine);
 }
