@@ -352,7 +352,8 @@ void CProcessRun::RunOverFiles(CFileList& list, unsigned flags, const std::vecto
         const CFileException* failure = output->WriteFailure();
         if (failure) {
             m_bOutputFailed = true;
-            m_host.ShowMessage(FormatMessageArgs(LoadMessage(msg::kOutputNotWritten), m_process.m_strOutputFile, failure->Reason()));
+            m_host.ShowMessage(
+                FormatMessageArgs(LoadMessage(msg::kOutputNotWritten), m_process.m_strOutputFile, failure->Reason()));
         }
         output.reset();
         if (!m_pCmdLine && !failure)
@@ -538,7 +539,8 @@ std::wstring CProcessRun::Summary(const CFileList& list, unsigned flags) const
     } else if (m_nLines == 0) {
         summary += LoadMessage(flags == PF_CHECK ? msg::kAllValid : msg::kTextNotFound);
     } else if (m_nMissingNew > 0) {
-        summary += FormatMessageArgs(LoadMessage(msg::kChangedSomeMissing), std::to_wstring(m_nChanged), std::to_wstring(m_nMissingNew));
+        summary += FormatMessageArgs(LoadMessage(msg::kChangedSomeMissing), std::to_wstring(m_nChanged),
+                                     std::to_wstring(m_nMissingNew));
     }
     return summary;
 }

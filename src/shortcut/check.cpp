@@ -123,7 +123,10 @@ void CShortcut::Process(const std::wstring& path, unsigned flags, std::wstring& 
             m_bNotSaved = 1;
         } else {
             if (m_pNotes)
-                m_pNotes->Add(result, hr == E_OUTOFMEMORY ? msg::kOutOfMemory : hr == E_FAIL ? msg::kLoadFailed : kNoteSystemText).m_hr = hr;
+                m_pNotes->Add(result, hr == E_OUTOFMEMORY ? msg::kOutOfMemory
+                                      : hr == E_FAIL      ? msg::kLoadFailed
+                                                          : kNoteSystemText)
+                .m_hr = hr;
             result = LoadFailureText(hr);
         }
         GiveBackLink(m_pLink);

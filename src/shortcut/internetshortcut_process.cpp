@@ -23,7 +23,10 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
     HRESULT hr = url.Load(path, (flags & PF_REPLACE) ? STGM_PRIORITY_ | STGM_READWRITE_EXCLUSIVE_ : STGM_READ_);
     if (FAILED(hr)) {
         if (m_pNotes && (hr == E_OUTOFMEMORY || hr == E_FAIL || hr == HR_CANT_ACCESS_FILE))
-            m_pNotes->Add(result, hr == E_OUTOFMEMORY ? msg::kOutOfMemory : hr == E_FAIL ? msg::kLoadFailed : kNoteSystemText).m_hr = hr;
+            m_pNotes->Add(result, hr == E_OUTOFMEMORY ? msg::kOutOfMemory
+                                      : hr == E_FAIL      ? msg::kLoadFailed
+                                                          : kNoteSystemText)
+                .m_hr = hr;
         if (hr == E_OUTOFMEMORY)
             result += LoadMessage(msg::kOutOfMemory);
         else if (hr == E_FAIL)
@@ -58,7 +61,7 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
             result += LoadMessage(msg::kFoundTarget) + address;
             return;
         }
-        bool yes = ConfirmChange(m_bPrompt != 0, confirmer, path, address, changed, 2218, 2215);
+        bool yes = ConfirmChange(m_bPrompt != 0, confirmer, path, address, changed, msg::kFoundTarget, msg::kChangedTarget);
         if (yes || g_bReplRestOfFile || g_bReplAll) {
             // An address the file cannot hold (a line break, a NUL) is no change either.
             HRESULT hr = url.SetURL(changed, IURL_SETURL_FL_GUESS_PROTOCOL_);
@@ -66,7 +69,8 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
                 hr = g_bDryRun ? DryRunWriteStatus(path) : url.Save(path, true);
             if (FAILED(hr)) {
                 if (m_pNotes) {
-                    CFindingNote& failure = m_pNotes->Add(result, hr == HR_STOPPED_ON_SYMLINK ? msg::kNotSavedThroughSymlink : msg::kNotSaved);
+                    const unsigned reason = hr == HR_STOPPED_ON_SYMLINK ? msg::kNotSavedThroughSymlink : msg::kNotSaved;
+                    CFindingNote& failure = m_pNotes->Add(result, reason);
                     failure.m_hr = hr;
                     failure.m_nUnwritten = 1;
                 }
