@@ -1,8 +1,10 @@
 #include "app/cmdlineoptions.h"
 
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "app/pathnormalizer.h"
 #include "app/processinfo.h"
+#include "platform/findfile.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
 
@@ -73,7 +75,7 @@ std::size_t ReadWord(const std::wstring& text, std::size_t at, std::wstring& wor
 // Windows form.  A wildcard names no one path.
 bool NamesExistingPath(const std::wstring& typed, std::wstring& full)
 {
-    if (typed.find_first_of(L"*?") != std::wstring::npos)
+    if (HasWildcards(typed))
         return false;
     full = MakeFullPath(typed);
     std::string host;
@@ -199,11 +201,11 @@ bool CCmdLineOptions::RequestsRun() const
 std::wstring CCmdLineOptions::Refusal() const
 {
     if (!m_strUnknown.empty())
-        return FormatMessageArgs(LoadMessage(3201), m_strUnknown);
+        return FormatMessageArgs(LoadMessage(msg::kUnknownOption), m_strUnknown);
     if (!m_paths.empty() && !m_strPath.empty())
-        return FormatMessageArgs(LoadMessage(3240), m_paths.front(), m_strPath);
+        return FormatMessageArgs(LoadMessage(msg::kPathGivenTwice), m_paths.front(), m_strPath);
     if (!m_strStray.empty() && RequestsRun())
-        return FormatMessageArgs(LoadMessage(3241), m_strStray);
+        return FormatMessageArgs(LoadMessage(msg::kNoOptionNoFile), m_strStray);
     return std::wstring();
 }
 

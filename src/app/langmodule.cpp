@@ -11,6 +11,7 @@
 
 #include "app/helpbook.h"
 #include "app/langmodule_text.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 
 namespace {
@@ -128,7 +129,7 @@ CLanguageModule::EResult CLanguageModule::Load(const wxString& dir, const std::w
     if (!m_strVersion.empty() && m_strVersion != programVersion) {
         // The message itself comes from the catalog, which is still in use here.
         if (showMessage)
-            showMessage(LoadMessage(3018));
+            showMessage(LoadMessage(msg::kLanguageVersionMismatch));
         Unload();
         return EResult::VersionMismatch;
     }

@@ -3,6 +3,7 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+#include "app/messageids.h"
 #include "app/messages.h"
 
 namespace {
@@ -21,7 +22,7 @@ int QvMessageBox(const std::wstring& text, long style, wxWindow* parent)
     // would follow GTK's language, not the program's.
     if ((style & wxICON_MASK) == 0)
         style |= (style & wxYES) ? wxICON_QUESTION : wxICON_INFORMATION;
-    wxMessageDialog dialog(parent, wxString(text), wxString(LoadMessage(57344)), style);
+    wxMessageDialog dialog(parent, wxString(text), wxString(LoadMessage(msg::kAppName)), style);
     dialog.SetYesNoCancelLabels(_("&Yes"), _("&No"), _("Cancel"));
     dialog.SetOKCancelLabels(_("OK"), _("Cancel"));
     switch (dialog.ShowModal()) {

@@ -13,6 +13,7 @@
 
 #include "app/cmdlineoptions.h"
 #include "app/cmdlinetext.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "app/profilefile.h"
 #include "app/qvapp.h"
@@ -48,7 +49,7 @@ int RefuseStart(char** argv, const std::wstring& cmdLine, const std::string& pro
 
 std::function<std::wstring()> UnknownOption(const std::wstring& word)
 {
-    return [word] { return FormatMessageArgs(LoadMessage(3201), word); };
+    return [word] { return FormatMessageArgs(LoadMessage(msg::kUnknownOption), word); };
 }
 
 } // namespace
@@ -90,7 +91,7 @@ int main(int argc, char** argv)
         if (shortcutMode.m_bNotSaved) {
             const std::wstring link = shortcutMode.m_strLink;
             return RefuseStart(argv, cmdLine, profileFile,
-                               [link] { return FormatMessageArgs(LoadMessage(3249), link); });
+                               [link] { return FormatMessageArgs(LoadMessage(msg::kShortcutNotSavedLeftAlone), link); });
         }
         if (shortcutMode)
             return 0;

@@ -8,6 +8,7 @@
 
 #include "app/cmdlineoptions.h"
 #include "app/langmodule_text.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "app/tokenizer.h"
 #include "journal/runjournal.h"
@@ -81,8 +82,10 @@ std::wstring NotSavedReason(HRESULT hr)
         return TrText(L"the file is no shortcut; it was left as it is");
     if (hr == E_ACCESSDENIED)
         return TrFormat("it is read-only or not writable for this user (%1)", SystemMessageLine(hr));
-    if (FAILED(hr) && !SystemMessage(hr).empty())
-        return SystemMessageLine(hr);
+    if (FAILED(hr)) {
+        if (std::wstring text = SystemMessageText(hr); !text.empty())
+            return text;
+    }
     return TrText(L"it is read-only, not writable for this user, or no shortcut file");
 }
 
@@ -140,7 +143,7 @@ CShortcutModeResult RunShortcutMode(const std::wstring& cmdLine, bool bDryRun)
         // options it would run something over the last-used folder.
         if (NamesShortcutFile(link)) {
             result.m_eState = EShortcutMode::Refused;
-            result.m_strMessage = FormatMessageArgs(LoadMessage(3200), typedTarget, link);
+            result.m_strMessage = FormatMessageArgs(LoadMessage(msg::kTargetMissingLeftAlone), typedTarget, link);
         }
         return result;
     }
@@ -159,7 +162,7 @@ CShortcutModeResult RunShortcutMode(const std::wstring& cmdLine, bool bDryRun)
         return result;
     }
     const CJournalledRun journal(TrText("Shortcut mode: ") + WideToUtf8(cmdLine));
-    result.m_bNotSaved = shortcut.Save() == 0;  // writes only when something differs
+    result.m_bNotSaved = !shortcut.Save();  // writes only when something differs
     if (result.m_bNotSaved)
         result.m_strNotSavedReason = NotSavedReason(shortcut.m_hrSave);
     return result;

@@ -6,6 +6,7 @@
 
 #include "app/langmodule_mo.h"
 #include "app/langmodule_text.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "platform/wstrings.h"
 
@@ -40,7 +41,7 @@ bool LoadCliLanguage(const std::string& exeDir, const std::string& programVersio
     const std::string version = catalog->HeaderValue("X-Quorvel-Version");
     if (!version.empty() && version != programVersion) {
         // Said in the catalog's words, as the window program does.
-        err << "quorvel-cli: " << WideToUtf8Text(LoadMessage(3018)) << std::endl;
+        err << "quorvel-cli: " << WideToUtf8Text(LoadMessage(msg::kLanguageVersionMismatch)) << std::endl;
         UnloadCliLanguage();
         return false;
     }

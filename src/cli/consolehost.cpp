@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/langmodule_text.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "cli/progressline.h"
 #include "platform/wstrings.h"
@@ -80,7 +81,7 @@ EReplAnswer CConsoleHost::ConfirmReplace(const std::wstring& file, const std::ws
         m_bRefusedToAsk = true;
         return EReplAnswer::CancelRemaining;
     }
-    std::wstring fileLine = LoadMessage(2100) + MARK_FILE + file;
+    std::wstring fileLine = LoadMessage(msg::kProcessingFile) + MARK_FILE + file;
     std::wstring currentLine = current;
     std::wstring promptLine = prompt;
     m_results.ToPlainText(fileLine);

@@ -35,9 +35,7 @@ std::string Hex32(std::uint32_t v)
 // The reason a file would not load, in the system's words where it has some.
 std::wstring FailureText(HRESULT hr)
 {
-    std::wstring text = SystemMessage(hr);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
-        text.pop_back();
+    std::wstring text = SystemMessageText(hr);
     if (!text.empty())
         return text;
     std::string code = Hex32(static_cast<std::uint32_t>(hr));
@@ -63,7 +61,7 @@ CInfo Inspect(const std::wstring& given)
             return info;
         }
         CInternetShortcut shortcut(path, false);
-        info.loaded = shortcut.Load() == 1;
+        info.loaded = shortcut.Load();
         if (!info.loaded)
             info.status = TrText(L"the Internet shortcut could not be read");
         info.target = shortcut.m_strTarget;
@@ -87,7 +85,7 @@ CInfo Inspect(const std::wstring& given)
     info.blocks = details.blockSignatures;
 
     CShortcut shortcut(path, false);
-    info.loaded = shortcut.Load() == 1;
+    info.loaded = shortcut.Load();
     if (!info.loaded)
         info.status = TrText(L"no icon: the link names no icon file and its target offers none");
     info.target = shortcut.m_strTarget;

@@ -54,6 +54,107 @@ void PrintVersion(std::ostream& out)
         ;
 }
 
+// Drives and shares: the profile's tables, then this run's --map options.
+void MapNames(const CCliArgs& args, IProfileStore& profile)
+{
+    CPathNamespace& names = CPathNamespace::Get();
+    names.LoadFrom(profile);
+    for (const auto& [name, dir] : args.maps) {
+        if (name.size() == 2 && name[1] == L':')
+            names.MapDrive(static_cast<wchar_t>(std::towupper(name[0])), dir);
+        else
+            names.MapShare(name, dir);
+    }
+}
+
+// File servers reached without a mount: the settings, then this run's options.  False,
+// the message written, when the credentials file cannot be used.
+bool SetUpServers(const CCliArgs& args, IProfileStore& profile)
+{
+    CSmbSettings smb = LoadSmbSettings(profile);
+    if (args.smbPort > 0)
+        smb.port = args.smbPort;
+    if (args.smbTimeoutMs > 0)
+        smb.timeoutMs = args.smbTimeoutMs;
+    SetSmbSettings(smb);
+    if (!args.credentials.empty()) {
+        CSmbCredentials creds;
+        std::string error;
+        if (FAILED(ReadSmbCredentialsFile(args.credentials, creds, error))) {
+            std::cerr << "quorvel-cli: " << error << std::endl;
+            return false;
+        }
+        CSmbSession::Get().SetDefaultCredentials(creds);
+    }
+    return true;
+}
+
+// The run's commands (/c, /s, /r, ...) through the console host.  The exit status; a
+// command line the run refuses gives 2 with `refused` set, and then no summary follows.
+int RunCommands(const CCliArgs& args, IProfileStore& profile, CJsonlReport* jsonl, bool& refused)
+{
+    CConsoleResults results(std::cout);
+    CConsoleHost host(results, std::cout, std::cerr);
+    host.m_bYes = args.yes;
+    host.m_bInteractive = isatty(STDIN_FILENO) != 0;
+    // The progress line is for a person watching a terminal: never in a pipe or a log.
+    std::unique_ptr<CProgressLine> progress;
+    if (!args.quiet && isatty(STDERR_FILENO))
+        progress = std::make_unique<CProgressLine>(STDERR_FILENO);
+    std::unique_ptr<CConsoleObserver> observer;
+    if (jsonl || progress || args.quiet)
+        observer = std::make_unique<CConsoleObserver>(results, jsonl, progress.get(), args.quiet);
+    host.m_pObserver = observer.get();
+    host.m_pProgress = progress.get();
+    results.SetPrinting(!jsonl);
+    if (progress && isatty(STDOUT_FILENO))
+        results.SetProgressLine(progress.get());
+
+    CProcessRun run(host, results);
+    run.m_nJobs = args.jobs;
+    run.m_process.LoadProfile();
+    run.m_strIgnoreList = profile.GetString(L"Options", L"Ignore List", L"");
+    refused = true;
+    if (!run.ApplyCommandLine(args.commandLine)) {
+        std::cerr << "quorvel-cli: " << WideToUtf8(run.m_strCmdLineRefusal)
+                  << "\n" << TrText("(see quorvel-cli --help)") << std::endl;
+        return 2;
+    }
+    if (!run.m_strScriptFile.empty() && !run.m_pScript) {
+        std::cerr << "quorvel-cli: "
+                  << TrFormat("the script file \"%1\" could not be read or holds no action", WideToUtf8Text(run.m_strScriptFile))
+                  << std::endl;
+        return 2;
+    }
+    run.FinishCommandLine();
+    if (!host.HasCommand()) {
+        std::cerr << "quorvel-cli: " << TrText("nothing to run: give /c, /s, /r, /t, /n or /f (see --help)") << std::endl;
+        return 2;
+    }
+    refused = false;
+    bool reported = false;
+    bool notSaved = false;
+    bool outputFailed = false;
+    bool unsearchedStart = false;
+    while (host.HasCommand()) {
+        ERunCommand command = host.NextCommand();
+        if (command == ERunCommand::Close)
+            break;
+        if (command == ERunCommand::Check)
+            run.OnCheck();
+        else
+            run.OnFindReplace();
+        reported = reported || run.m_nReportedFiles > 0 || run.m_nUnsearchedFolders > 0;
+        notSaved = notSaved || run.m_nNotSaved > 0;
+        outputFailed = outputFailed || run.m_bOutputFailed;
+        unsearchedStart = unsearchedStart || run.m_nUnsearchedStarts > 0;
+    }
+    // The start path itself could not be searched: nothing was checked.
+    if (host.m_bRefusedToAsk || notSaved || outputFailed || unsearchedStart)
+        return 2;
+    return reported ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,31 +187,10 @@ int main(int argc, char** argv)
 
     CWxConfigProfile profile(profileFile);
     SetProfile(&profile);
-    CPathNamespace& names = CPathNamespace::Get();
-    names.LoadFrom(profile);
-    for (const auto& [name, dir] : args.maps) {
-        if (name.size() == 2 && name[1] == L':')
-            names.MapDrive(static_cast<wchar_t>(std::towupper(name[0])), dir);
-        else
-            names.MapShare(name, dir);
-    }
-
-    // File servers reached without a mount: the settings, then this run's options.
-    CSmbSettings smb = LoadSmbSettings(profile);
-    if (args.smbPort > 0)
-        smb.port = args.smbPort;
-    if (args.smbTimeoutMs > 0)
-        smb.timeoutMs = args.smbTimeoutMs;
-    SetSmbSettings(smb);
-    if (!args.credentials.empty()) {
-        CSmbCredentials creds;
-        std::string error;
-        if (FAILED(ReadSmbCredentialsFile(args.credentials, creds, error))) {
-            std::cerr << "quorvel-cli: " << error << std::endl;
-            SetProfile(nullptr);
-            return 2;
-        }
-        CSmbSession::Get().SetDefaultCredentials(creds);
+    MapNames(args, profile);
+    if (!SetUpServers(args, profile)) {
+        SetProfile(nullptr);
+        return 2;
     }
 
     if (args.listRuns) {
@@ -134,7 +214,6 @@ int main(int argc, char** argv)
     if (args.jsonl && !args.info)
         jsonl = std::make_unique<CJsonlReport>(std::cout, args.dryRun);
     int status = 0;
-    bool notSaved = false;
     CShortcutModeResult shortcutMode;
     if (!args.info)
         shortcutMode = RunShortcutMode(args.commandLine, args.dryRun);
@@ -152,65 +231,12 @@ int main(int argc, char** argv)
             status = 2;
         }
     } else {
-        CConsoleResults results(std::cout);
-        CConsoleHost host(results, std::cout, std::cerr);
-        host.m_bYes = args.yes;
-        host.m_bInteractive = isatty(STDIN_FILENO) != 0;
-        // The progress line is for a person watching a terminal: never in a pipe or a log.
-        std::unique_ptr<CProgressLine> progress;
-        if (!args.quiet && isatty(STDERR_FILENO))
-            progress = std::make_unique<CProgressLine>(STDERR_FILENO);
-        std::unique_ptr<CConsoleObserver> observer;
-        if (jsonl || progress || args.quiet)
-            observer = std::make_unique<CConsoleObserver>(results, jsonl.get(), progress.get(), args.quiet);
-        host.m_pObserver = observer.get();
-        host.m_pProgress = progress.get();
-        results.SetPrinting(!jsonl);
-        if (progress && isatty(STDOUT_FILENO))
-            results.SetProgressLine(progress.get());
-
-        CProcessRun run(host, results);
-        run.m_nJobs = args.jobs;
-        run.m_process.LoadProfile();
-        run.m_strIgnoreList = profile.GetString(L"Options", L"Ignore List", L"");
-        if (!run.ApplyCommandLine(args.commandLine)) {
-            std::cerr << "quorvel-cli: " << WideToUtf8(run.m_strCmdLineRefusal)
-                      << "\n" << TrText("(see quorvel-cli --help)") << std::endl;
+        bool refused = false;
+        status = RunCommands(args, profile, jsonl.get(), refused);
+        if (refused) {
             SetProfile(nullptr);
-            return 2;
+            return status;
         }
-        if (!run.m_strScriptFile.empty() && !run.m_pScript) {
-            std::cerr << "quorvel-cli: "
-                      << TrFormat("the script file \"%1\" could not be read or holds no action", WideToUtf8Text(run.m_strScriptFile))
-                      << std::endl;
-            return 2;
-        }
-        run.FinishCommandLine();
-        if (!host.HasCommand()) {
-            std::cerr << "quorvel-cli: " << TrText("nothing to run: give /c, /s, /r, /t, /n or /f (see --help)") << std::endl;
-            return 2;
-        }
-        bool reported = false;
-        bool outputFailed = false;
-        bool unsearchedStart = false;
-        while (host.HasCommand()) {
-            ERunCommand command = host.NextCommand();
-            if (command == ERunCommand::Close)
-                break;
-            if (command == ERunCommand::Check)
-                run.OnCheck();
-            else
-                run.OnFindReplace();
-            reported = reported || run.m_nReportedFiles > 0 || run.m_nUnsearchedFolders > 0;
-            notSaved = notSaved || run.m_nNotSaved > 0;
-            outputFailed = outputFailed || run.m_bOutputFailed;
-            unsearchedStart = unsearchedStart || run.m_nUnsearchedStarts > 0;
-        }
-        // The start path itself could not be searched: nothing was checked.
-        if (host.m_bRefusedToAsk || notSaved || outputFailed || unsearchedStart)
-            status = 2;
-        else
-            status = reported ? 1 : 0;
     }
     if (jsonl) {
         const CRunJournal* written = journal.Journal();

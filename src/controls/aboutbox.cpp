@@ -11,6 +11,7 @@
 
 #include "app/appresources.h"
 #include "app/helpbook.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "controls/abouttext.h"
 #include "controls/bigicon.h"
@@ -89,9 +90,9 @@ void CAboutBox::InitAbout()
 {
     m_bigIcon->SetSize(CBigIcon::FramedSize());
 
-    m_linkWeb->SetLink(kWebUrl, LoadMessage(2324), true);
+    m_linkWeb->SetLink(kWebUrl, LoadMessage(msg::kVisitSite), true);
     m_linkWeb->SetHoverShadow(false);
-    m_linkMail->SetLink(kMailUrl, LoadMessage(2325), true);
+    m_linkMail->SetLink(kMailUrl, LoadMessage(msg::kMailAddress), true);
     m_linkMail->SetHoverShadow(false);
     // A link as wide as its text: a longer translation moves it left rather than past
     // the dialog's edge.

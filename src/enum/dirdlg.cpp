@@ -2,6 +2,7 @@
 
 #include <wx/dirdlg.h>
 
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
@@ -15,7 +16,7 @@ int CDirDlg::ShowModal()
     const std::wstring folder = StartFolder();
     if (!folder.empty() && !names.Resolve(names.AcceptTyped(folder), start))
         start.clear();
-    wxDirDialog dialog(m_pOwner, wxString(LoadMessage(3017)), wxString::FromUTF8(start.c_str()),
+    wxDirDialog dialog(m_pOwner, wxString(LoadMessage(msg::kSelectPath)), wxString::FromUTF8(start.c_str()),
                        wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return wxID_CANCEL;

@@ -7,6 +7,7 @@
 
 #include "app/langmodule_text.h"
 #include "app/messagepump.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "app/pathnormalizer.h"
 #include "enum/filesort.h"
@@ -80,7 +81,7 @@ int CFileList::Build(const std::wstring& pathText, const std::wstring& maskText,
     m_notes.clear();
     m_pTextWnd = std::move(textWnd);
     m_textTime.reset();
-    m_strCountFormat = m_pTextWnd ? LoadMessage(2114) : std::wstring();
+    m_strCountFormat = m_pTextWnd ? LoadMessage(msg::kFoundFilesInDirs) : std::wstring();
 
     std::vector<std::wstring> starts = SplitStartPaths(pathText);
     if (starts.empty())

@@ -1,5 +1,6 @@
 #include "enum/startpaths.h"
 
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "platform/netfiles.h"
 #include "platform/winpath.h"
@@ -39,7 +40,7 @@ std::vector<std::wstring> SplitStartPaths(const std::wstring& pathText)
 {
     std::wstring text = pathText;
 
-    const std::wstring keyword = LoadMessage(3032);
+    const std::wstring keyword = LoadMessage(msg::kLocalHardDrives);
     if (!keyword.empty() && EqualsNoCase(keyword, text))
         text = FixedDriveList();
 

@@ -11,26 +11,12 @@
 #include "journal/journalmanifest.h"
 #include "journal/journalstore.h"
 #include "journal/sha256.h"
+#include "platform/writeall.h"
 #include "platform/writefence.h"
 
 namespace {
 
 int g_runCounter = 0;
-
-bool WriteAll(int fd, const void* data, std::size_t size)
-{
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 bool SyncFolder(const std::string& path)
 {

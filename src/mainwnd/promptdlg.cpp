@@ -15,6 +15,7 @@
 
 #include "app/appresources.h"
 #include "app/commandids.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "app/windowfit.h"
 #include "controls/fstoolbar.h"
@@ -143,7 +144,7 @@ void CPromptDlg::CreateBars()
     // Status bar with one stretching pane; the idle prompt (string 57345) when the
     // catalog has one.
     m_wndStatusBar = CreateStatusBar(1, wxSTB_DEFAULT_STYLE, WxCommandId(cmd::kViewStatusBar));
-    SetStatusText(wxString(LoadMessage(57345)));
+    SetStatusText(wxString(LoadMessage(msg::kIdlePrompt)));
 
     // Toolbar 119 / 120 with its saved arrangement, tooltips and fly-by prompts.
     m_wndToolBar = new CFsToolBar(this, WxCommandId(cmd::kViewToolbar), wxTB_HORIZONTAL | wxTB_FLAT);
@@ -238,7 +239,7 @@ bool CPromptDlg::DoDataExchange(bool bSaveAndValidate, CProcessInfo& process)
         // A longer path is refused whole: cut to the box's length it could name some
         // other folder, which the run would then search instead.
         if (static_cast<int>(path.size()) > kMaxPathChars) {
-            std::wstring text = LoadMessage(61715);
+            std::wstring text = LoadMessage(msg::kEnterAtMostChars);
             const std::size_t at = text.find(L"%1");
             if (at != std::wstring::npos)
                 text.replace(at, 2, std::to_wstring(kMaxPathChars));
@@ -247,7 +248,7 @@ bool CPromptDlg::DoDataExchange(bool bSaveAndValidate, CProcessInfo& process)
             return false;
         }
         if (path.empty()) {
-            ShowMessage(LoadMessage(2041));
+            ShowMessage(LoadMessage(msg::kEnterValidPath));
             m_cmbPath->SetFocus();
             return false;
         }

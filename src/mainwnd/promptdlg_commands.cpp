@@ -15,6 +15,7 @@
 #include "app/commandids.h"
 #include "app/helpbook.h"
 #include "app/langmodule_text.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
 #include "controls/aboutbox.h"
@@ -37,6 +38,7 @@
 #include "mainwnd/giotrash.h"
 #include "journal/runjournal.h"
 #include "mainwnd/selectioncmds.h"
+#include "platform/urlfile.h"
 #include "platform/wstrings.h"
 #include "shortcut/shortcut.h"
 #include "shortcut/shtprop.h"
@@ -254,7 +256,7 @@ void CPromptDlg::OnEmptyRecent()
     };
     const long deleted = EmptyRecentDocuments(m_run.m_bIdle, m_run.m_process, ui);
     // The label showed the walk's count; what the command did goes to the status bar.
-    SetResultsLabel(LoadMessage(2117));
+    SetResultsLabel(LoadMessage(msg::kResultsLabel));
     if (yes)
         ShowOutcome(TrFormat("Empty Recent Files: deleted %1 shortcut(s).", std::to_wstring(deleted)));
     else if (!told)
@@ -277,7 +279,7 @@ void CPromptDlg::OnUndoLastRun()
         if (dlg.ShowModal() != wxID_OK)
             return;
     }
-    m_run.m_bIdle = 0;
+    m_run.MarkRunning();
     // The question's window is gone before the work starts; a long undo shows how far
     // it got instead of a window that does not paint.
     Update();
@@ -298,8 +300,8 @@ void CPromptDlg::OnUndoLastRun()
         results.ReportLine(nullptr, line);
     std::wstring summary = MARK_FILE + undo.Summary(report);
     results.ReportLine(nullptr, summary);
-    m_run.m_bIdle = 1;
-    SetResultsLabel(LoadMessage(2117));
+    m_run.MarkIdle();
+    SetResultsLabel(LoadMessage(msg::kResultsLabel));
 }
 
 // ---- keys
@@ -376,7 +378,7 @@ bool CPromptDlg::SelectedFilesOrAsk(std::vector<std::wstring>& files)
         return false;
     if (m_lstResults->GetSelectedFiles(files) > 0)
         return true;
-    QvMessageBox(LoadMessage(2205), wxOK, this);
+    QvMessageBox(LoadMessage(msg::kSelectSomeFiles), wxOK, this);
     return false;
 }
 
@@ -389,7 +391,7 @@ void CPromptDlg::OnResolve()
     ShowResolveOutcomes(m_lstResults->GetModel(), outcomes);
     const std::size_t failed = ResolveFailures(outcomes).size();
     for (std::size_t i = 0; i < failed; ++i)
-        QvMessageBox(LoadMessage(2214), wxOK, this);
+        QvMessageBox(LoadMessage(msg::kCouldNotResolve), wxOK, this);
     // Internet shortcuts have nothing to resolve and are not counted.
     const auto links = static_cast<std::size_t>(std::count_if(
         files.begin(), files.end(), [](const std::wstring& file) { return !IsInternetShortcutPath(file); }));
@@ -428,7 +430,7 @@ void CPromptDlg::OnEdit()
         return;
     std::unique_ptr<CShortcut> shortcut = LoadShortcutFile(files.front());
     if (shortcut->m_strTarget.empty()) {
-        QvMessageBox(LoadMessage(2208), wxOK, this);
+        QvMessageBox(LoadMessage(msg::kShortcutNotLoaded), wxOK, this);
         return;
     }
     properties.SetShortcut(shortcut.get());
@@ -443,7 +445,7 @@ void CPromptDlg::OpenShortcutFile(const std::wstring& path)
     // A file that does not load (no shell link, a damaged one) leaves the target empty.
     std::unique_ptr<CShortcut> shortcut = LoadShortcutFile(path);
     if (shortcut->m_strTarget.empty()) {
-        QvMessageBox(FormatMessageArgs(LoadMessage(3050), path), wxOK | wxICON_WARNING, this);
+        QvMessageBox(FormatMessageArgs(LoadMessage(msg::kNotAShortcutFile), path), wxOK | wxICON_WARNING, this);
         return;
     }
     CShtProp properties(m_settings.m_strStartWith, this);
@@ -635,7 +637,7 @@ EReplAnswer CPromptDlg::ConfirmReplace(const std::wstring& file, const std::wstr
     if (!dlg.Create(wxGetTranslation("Replace Confirmation"))) {
         // Skipping without asking would report the run as done while nothing was
         // written: the run stops instead, before this change.
-        ShowMessage(LoadMessage(2240));
+        ShowMessage(LoadMessage(msg::kReplaceUnconfirmed));
         return EReplAnswer::CancelRemaining;
     }
     dlg.DoModal();

@@ -7,7 +7,9 @@
 #include <cwctype>
 
 #include "app/appresources.h"
+#include "app/messageids.h"
 #include "app/messages.h"
+#include "platform/urlfile.h"
 #include "platform/winpath.h"
 #include "shortcut/shortcut.h"
 
@@ -109,16 +111,15 @@ void CQVListBox::OnDropFiles(wxDropFilesEvent& event)
         }
     }
     if (!dropped.empty()) {
-        const wchar_t last = dropped.back();
         std::unique_ptr<CShortcut> shortcut;
-        if (last == L'l' || last == L'L')
+        if (IsInternetShortcutPath(dropped))
             shortcut = std::make_unique<CInternetShortcut>(dropped, true);
         else
             shortcut = std::make_unique<CShortcut>(dropped, true);
         if (m_propertiesHandler)
             m_propertiesHandler(*shortcut, this);
     } else {
-        ShowMessage(LoadMessage(count == 1 ? 3014 : 3015));
+        ShowMessage(LoadMessage(count == 1 ? msg::kDroppedFileNoShortcut : msg::kDroppedFilesNoShortcut));
     }
     event.Skip();
 }

@@ -2,6 +2,7 @@
 
 #include "app/langmodule_text.h"
 #include "app/messagepump.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "app/processinfo.h"
 #include "mainwnd/recentfolder.h"
@@ -58,7 +59,7 @@ long EmptyRecentDocuments(int& bIdle, const CProcessInfo& process, const CRecent
         return 0;  // stopped during the walk: nothing is asked, nothing goes
     if (found == 0) {
         if (ui.showMessage)
-            ui.showMessage(LoadMessage(2207));
+            ui.showMessage(LoadMessage(msg::kNoDocumentsFound));
         return 0;
     }
     if (!ui.askYesNo || !ui.askYesNo(RecentQuestionText(found, folder.Path())))
@@ -80,6 +81,6 @@ long EmptyRecentDocuments(int& bIdle, const CProcessInfo& process, const CRecent
 
 std::wstring RecentQuestionText(int count, const std::wstring& folder)
 {
-    return FormatMessageText(LoadMessage(2206), count) + L"\n\n" + TrText(L"They are in the Recent Documents folder") + L"\n" +
+    return FormatMessageText(LoadMessage(msg::kConfirmDelete), count) + L"\n\n" + TrText(L"They are in the Recent Documents folder") + L"\n" +
            folder;
 }

@@ -11,6 +11,7 @@
 
 #include "app/langmodule_text.h"
 #include "app/messagepump.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "enum/maskrule.h"
 #include "platform/profile.h"
@@ -194,7 +195,7 @@ int CRecentFolder::Collect(const std::wstring& maskText, int bSubdirs, const int
     CMaskRules rules;
     ParseMaskText(maskText, true, rules);
     const std::size_t rootSkip = RootSkip(m_path);
-    const std::wstring countFormat = LoadMessage(2114);
+    const std::wstring countFormat = LoadMessage(msg::kFoundFilesInDirs);
     const int maxDepth = std::max(0, Profile().GetInt(L"Settings", L"Directory Depth", 0));
     std::vector<int> depth(1, 0);
     // Folders are walked in the order they were opened: each one's files, then its

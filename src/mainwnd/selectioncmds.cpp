@@ -4,9 +4,11 @@
 #include <cwchar>
 
 #include "app/langmodule_text.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "platform/netfiles.h"
 #include "journal/runjournal.h"
+#include "platform/urlfile.h"
 #include "platform/winfile.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
@@ -17,7 +19,7 @@
 namespace {
 
 // The text that starts a file line: message 2100 and the file-line marker.
-std::wstring FileLinePrefix() { return LoadMessage(2100) + MARK_FILE; }
+std::wstring FileLinePrefix() { return LoadMessage(msg::kProcessingFile) + MARK_FILE; }
 
 // Any line with the file marker (the summary line too) ends the entry above it.
 bool IsFileRow(const CSearchListModel& list, int row) { return IsFileLine(list.GetText(row)); }
@@ -30,11 +32,6 @@ std::wstring PathOfLine(const CSearchListModel& list, int row, const std::wstrin
 }
 
 } // namespace
-
-bool IsInternetShortcutPath(const std::wstring& path)
-{
-    return !path.empty() && (path.back() == L'l' || path.back() == L'L');
-}
 
 bool SelectionHasFiles(const CSearchListModel& list)
 {
@@ -133,7 +130,7 @@ bool AnyOnFileServer(const std::vector<std::wstring>& files)
 
 std::wstring DeleteConfirmText(std::size_t count, bool permanent)
 {
-    const std::wstring format = LoadMessage(permanent ? 2266 : 2260);
+    const std::wstring format = LoadMessage(permanent ? msg::kConfirmDeleteForGood : msg::kConfirmTrash);
     std::wstring text(format.size() + 32, L'\0');
     const int n = std::swprintf(text.data(), text.size(), format.c_str(), static_cast<int>(count));
     text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
@@ -156,7 +153,7 @@ std::wstring DeleteOutcomeText(const std::vector<std::wstring>& deleted)
 
 std::wstring TrashFailureText(const std::vector<CTrashFailure>& failed)
 {
-    std::wstring text = LoadMessage(2261);
+    std::wstring text = LoadMessage(msg::kTrashFailures);
     for (const CTrashFailure& failure : failed) {
         text += L"\n" + failure.file;
         if (!failure.error.empty())
@@ -183,7 +180,7 @@ std::vector<CResolveOutcome> ResolveShortcuts(const std::vector<std::wstring>& f
         }
         CShortcut shortcut;
         std::wstring result;  // the outcome says what was changed
-        outcome.resolved = shortcut.Resolve(nullptr, file, result);
+        outcome.resolved = shortcut.Resolve(file, result);
         if (outcome.resolved) {
             outcome.target = shortcut.m_strTarget;
             outcome.changed = outcome.target != oldTarget;
@@ -221,7 +218,7 @@ void ShowResolveOutcomes(CSearchListModel& list, const std::vector<CResolveOutco
             list.DeleteString(row + 1);
         std::wstring line;
         if (!outcome.resolved)
-            line = LoadMessage(2214);
+            line = LoadMessage(msg::kCouldNotResolve);
         else
             line = withoutBreak(outcome.changed ? 2215 : 2218) + MARK_FOUND_BEGIN + outcome.target + MARK_FOUND_END;
         list.InsertString(row + 1, line);

@@ -29,9 +29,6 @@ struct CDeleteOutcome {
     std::vector<CTrashFailure> failed;
 };
 
-// An Internet shortcut is told by its path's last character ("l" of ".url").
-bool IsInternetShortcutPath(const std::wstring& path);
-
 // Resolve, Delete and Edit are enabled when the selection holds a shortcut file.
 bool SelectionHasFiles(const CSearchListModel& list);
 

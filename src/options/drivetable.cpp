@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "platform/wstrings.h"
 
@@ -40,7 +41,7 @@ std::wstring CheckFolder(CDriveEntry& entry)
     while (dir.size() > 1 && dir.back() == L'/')
         dir.pop_back();
     if (dir.empty() || dir[0] != L'/')
-        return LoadMessage(3045);
+        return LoadMessage(msg::kEnterHostFolder);
     std::error_code ec;
     if (!std::filesystem::is_directory(std::filesystem::path(WideToUtf8(dir)), ec))
         return Fill(3042, dir);
@@ -67,7 +68,7 @@ std::wstring CDriveTable::CheckDrive(CDriveEntry& entry, int editing) const
     if (name.size() == 2 && name[1] == L':')
         name.pop_back();
     if (name.size() != 1 || !((name[0] >= L'a' && name[0] <= L'z') || (name[0] >= L'A' && name[0] <= L'Z')))
-        return LoadMessage(3040);
+        return LoadMessage(msg::kDriveIsOneLetter);
     entry.m_strName = std::wstring(1, static_cast<wchar_t>(std::towupper(static_cast<wint_t>(name[0])))) + L":";
     for (std::size_t i = 0; i < m_drives.size(); ++i)
         if (static_cast<int>(i) != editing && m_drives[i].m_strName == entry.m_strName)
@@ -86,7 +87,7 @@ std::wstring CDriveTable::CheckShare(CDriveEntry& entry, int editing) const
     const std::size_t sep = unc ? name.find(L'\\', 2) : std::wstring::npos;
     if (!unc || sep == std::wstring::npos || sep + 1 >= name.size() ||
         name.find(L'\\', sep + 1) != std::wstring::npos)
-        return LoadMessage(3043);
+        return LoadMessage(msg::kShareNaming);
     entry.m_strName = name;
     for (std::size_t i = 0; i < m_shares.size(); ++i)
         if (static_cast<int>(i) != editing && SameName(m_shares[i].m_strName, name))

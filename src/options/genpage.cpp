@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
 #include "enum/incexcldlg.h"
@@ -180,13 +181,13 @@ bool CGenPage::Save(COptionsValues& v)
 void CGenPage::OnBrowseOutput()
 {
     // The dialog always proposes results.txt; it leaves the current directory alone.
-    wxFileDialog dialog(this, _("Select a file"), wxEmptyString, wxString(LoadMessage(2136)),
-                        FileFilter(LoadMessage(2138)), wxFD_SAVE);
+    wxFileDialog dialog(this, _("Select a file"), wxEmptyString, wxString(LoadMessage(msg::kDefaultOutputName)),
+                        FileFilter(LoadMessage(msg::kAllFilesFilter)), wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
         return;
     wxFileName name(dialog.GetPath());
     if (!name.HasExt())
-        name.SetExt(wxString(LoadMessage(2137)));
+        name.SetExt(wxString(LoadMessage(msg::kDefaultOutputExtension)));
     // The program names files the Windows way, as the path box does.
     m_edtOutputFile->ChangeValue(wxString(CPathNamespace::Get().FromHost(name.GetFullPath().utf8_string())));
 }

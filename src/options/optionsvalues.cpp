@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "app/processinfo.h"
 #include "app/settings.h"
@@ -55,9 +56,9 @@ std::wstring CheckIntegerField(const std::wstring& text, int min, int max, int& 
     for (const wchar_t* p = end; ok && *p; ++p)
         ok = std::iswspace(static_cast<wint_t>(*p)) != 0;
     if (!ok)
-        return LoadMessage(61712);
+        return LoadMessage(msg::kEnterInteger);
     if (n < min || n > max) {
-        std::wstring message = LoadMessage(61714);
+        std::wstring message = LoadMessage(msg::kEnterIntegerBetween);
         const std::wstring args[] = {std::to_wstring(min), std::to_wstring(max)};
         const wchar_t* marks[] = {L"%1", L"%2"};
         for (int i = 0; i < 2; ++i)

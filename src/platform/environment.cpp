@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/shellfolders.h"
+#include "platform/userentry.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
 

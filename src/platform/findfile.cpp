@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/filesystemkinds.h"
 #include "platform/mountinfo.h"
 #include "platform/netfiles.h"
 #include "platform/winpath.h"
@@ -28,8 +29,6 @@ namespace {
 constexpr wchar_t kDosStar = L'<';
 constexpr wchar_t kDosQm = L'>';
 constexpr wchar_t kDosDot = L'"';
-
-bool HasWildcards(const std::wstring& s) { return s.find_first_of(L"*?") != std::wstring::npos; }
 
 std::wstring TranslateWildcards(const std::wstring& pat)
 {
@@ -297,46 +296,11 @@ bool CFindFile::Next(CFindData& out)
     return false;
 }
 
+bool HasWildcards(std::wstring_view path) { return path.find_first_of(L"*?") != std::wstring_view::npos; }
+
 // ---------------------------------------------------------------------------------
 
 namespace {
-
-// Kernel and memory file systems a walk must never descend into.
-const std::set<std::string>& PseudoFsNames()
-{
-    static const std::set<std::string> names = {
-        "proc", "sysfs", "devpts", "devtmpfs", "cgroup", "cgroup2", "debugfs", "tracefs",
-        "securityfs", "pstore", "bpf", "configfs", "fusectl", "mqueue", "hugetlbfs", "autofs",
-        "binfmt_misc", "efivarfs",
-    };
-    return names;
-}
-
-bool IsPseudoFsMagic(unsigned long type)
-{
-    switch (type) {
-    case 0x9fa0:      // proc
-    case 0x62656572:  // sysfs
-    case 0x1cd1:      // devpts
-    case 0x27e0eb:    // cgroup
-    case 0x63677270:  // cgroup2
-    case 0x64626720:  // debugfs
-    case 0x74726163:  // tracefs
-    case 0x73636673:  // securityfs
-    case 0x6165676C:  // pstore
-    case 0xcafe4a11:  // bpf
-    case 0x62656570:  // configfs
-    case 0x65735543:  // fusectl
-    case 0x19800202:  // mqueue
-    case 0x958458f6:  // hugetlbfs
-    case 0x0187:      // autofs
-    case 0x42494e4d:  // binfmt_misc
-    case 0xde5e81e4:  // efivarfs
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Device number -> file-system type, from /proc/self/mountinfo.  devtmpfs reports
 // tmpfs's magic number, so only its mount entry tells /dev apart from /tmp.
@@ -394,7 +358,7 @@ bool CWalkGuard::Enter(const std::wstring& winDir)
         m_impl->typesRead = true;
     }
     auto t = m_impl->types.find(st.st_dev);
-    if (t != m_impl->types.end() && PseudoFsNames().count(t->second))
+    if (t != m_impl->types.end() && IsPseudoFsName(t->second))
         return false;
     return m_impl->entered.insert({st.st_dev, st.st_ino}).second;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/hresult.h"
 
@@ -47,6 +48,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+// Whether a path holds the directory search's wildcards ("*" or "?"): such a path is a
+// pattern for the search, never a name to open.
+bool HasWildcards(std::wstring_view path);
 
 // Why a folder cannot be listed: S_OK when it can; HR_INVALID_DRIVE for an unmapped
 // drive, HR_BAD_NETPATH for an unknown server or share, HR_FILENAME_EXCED_RANGE for a

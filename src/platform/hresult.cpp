@@ -74,12 +74,16 @@ std::wstring SystemMessage(HRESULT h)
     return text ? Utf8ToWide(TrText(text)) + L"\r\n" : std::wstring();
 }
 
-std::wstring SystemMessageLine(HRESULT h)
+std::wstring SystemMessageText(HRESULT h)
 {
     std::wstring text = SystemMessage(h);
-    if (text.empty())
-        text = SystemMessage(E_FAIL);
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
         text.pop_back();
     return text;
+}
+
+std::wstring SystemMessageLine(HRESULT h)
+{
+    std::wstring text = SystemMessageText(h);
+    return text.empty() ? SystemMessageText(E_FAIL) : text;
 }

@@ -60,6 +60,8 @@ HRESULT HResultFromErrno(int err);
 // (for example "Access is denied.\r\n" for E_ACCESSDENIED).
 std::wstring SystemMessage(HRESULT h);
 
+// The same text without its line end; empty for a code the system has no text for.
+std::wstring SystemMessageText(HRESULT h);
 // The same text as one line, without its line end; an unknown code gives the text of
 // E_FAIL, never an empty reason.
 std::wstring SystemMessageLine(HRESULT h);

@@ -14,14 +14,6 @@ namespace {
 // directory search.
 // Returns 1 (exists; isDir tells its kind), 0 (missing) or -1 when the quick look
 // cannot decide.
-bool HasWildcards(const std::wstring& p)
-{
-    for (wchar_t c : p)
-        if (c == L'*' || c == L'?')
-            return true;
-    return false;
-}
-
 int QuickLook(const std::wstring& p, bool& isDir)
 {
     if (p.empty() || p.back() == L'\\' || HasWildcards(p))

@@ -105,15 +105,6 @@ bool HostFolder(const std::string& host, std::wstring& out)
 
 } // namespace
 
-std::string HostHomeDir()
-{
-    if (const char* h = std::getenv("HOME"); h && *h == '/')
-        return h;
-    if (std::string home = OwnPasswdHome(); !home.empty())
-        return home;
-    return "/";
-}
-
 std::wstring CurrentUserName()
 {
     for (const char* var : {"USER", "LOGNAME"})

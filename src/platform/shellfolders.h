@@ -14,8 +14,6 @@ bool GetSpecialFolder(ESpecialFolder folder, std::wstring& winPath);
 // that a default path never walks the whole host.
 std::wstring GetWindowsDirectoryPath();
 
-// The user's home folder on this host ($HOME, else the password database).
-std::string HostHomeDir();
 // The user name Windows programs see (the login name).
 std::wstring CurrentUserName();
 // A Wine layout is in use when drive C: holds a "windows" folder; then `windowsDir`

@@ -25,24 +25,14 @@ struct CLine {
     std::wstring text;              // the decoded line
 };
 
-std::wstring Trim(const std::wstring& s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && std::iswspace(static_cast<wint_t>(s[b])))
-        ++b;
-    while (e > b && std::iswspace(static_cast<wint_t>(s[e - 1])))
-        --e;
-    return s.substr(b, e - b);
-}
-
 // "[name]" -> name; false for any other line.
 bool SectionName(const std::wstring& line, std::wstring& name)
 {
-    std::wstring t = Trim(line);
+    std::wstring t = TrimWhite(line);
     if (t.empty() || t[0] != L'[')
         return false;
     std::size_t close = t.find(L']');
-    name = Trim(t.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1));
+    name = TrimWhite(t.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1));
     return true;
 }
 
@@ -52,10 +42,10 @@ bool KeyValue(const std::wstring& line, std::wstring& key, std::wstring& value)
     std::size_t eq = line.find(L'=');
     if (eq == std::wstring::npos)
         return false;
-    key = Trim(line.substr(0, eq));
+    key = TrimWhite(line.substr(0, eq));
     if (key.empty() || key[0] == L';')
         return false;
-    value = Trim(line.substr(eq + 1));
+    value = TrimWhite(line.substr(eq + 1));
     if (value.size() >= 2 && (value[0] == L'"' || value[0] == L'\'') && value.back() == value[0])
         value = value.substr(1, value.size() - 2);
     return true;
@@ -87,6 +77,11 @@ bool HasScheme(const std::wstring& url)
 }
 
 } // namespace
+
+bool IsInternetShortcutPath(const std::wstring& path)
+{
+    return !path.empty() && (path.back() == L'l' || path.back() == L'L');
+}
 
 std::wstring GuessUrlProtocol(const std::wstring& url)
 {
@@ -351,7 +346,7 @@ void CUrlFile::Impl::Set(const std::wstring& section, const std::wstring& key, c
     while (end < lines.size() && !SectionName(lines[end].text, name))
         ++end;
     std::size_t last = end;
-    while (last > header + 1 && Trim(lines[last - 1].text).empty())
+    while (last > header + 1 && TrimWhite(lines[last - 1].text).empty())
         --last;
     InsertLine(last, key + L"=" + value);
 }
@@ -363,7 +358,7 @@ HRESULT CUrlFile::Load(const std::wstring& path, std::uint32_t mode)
 {
     m_impl->lock.Close();
     std::vector<std::uint8_t> data;
-    if (mode & 0x10) {
+    if (IsExclusiveLoad(mode)) {
         // Exclusive sharing: the lock is held until the object saves or goes away,
         // so nobody else changes the file in between.
         HRESULT hr = OpenForUpdate(m_impl->lock, path);

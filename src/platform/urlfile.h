@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "platform/hresult.h"
+#include "platform/storagemode.h"
+
+// An Internet shortcut is told by its path's last character ("l" of ".url", where a
+// shell link ends in "k" of ".lnk"), whatever else the mask lets through.
+bool IsInternetShortcutPath(const std::wstring& path);
 
 constexpr std::uint32_t IURL_SETURL_FL_GUESS_PROTOCOL_ = 0x1;
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -38,4 +39,13 @@ std::string OwnPasswdHome()
 std::string OwnPasswdName()
 {
     return OwnPasswdField([](const passwd& entry) { return entry.pw_name; });
+}
+
+std::string HostHomeDir()
+{
+    if (const char* h = std::getenv("HOME"); h && *h == '/')
+        return h;
+    if (std::string home = OwnPasswdHome(); !home.empty())
+        return home;
+    return "/";
 }

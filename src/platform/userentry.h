@@ -7,3 +7,7 @@
 // The home folder and the login name; empty when the database has no entry.
 std::string OwnPasswdHome();
 std::string OwnPasswdName();
+
+// The user's home folder on this host: $HOME when it names an absolute folder, else
+// the password database's, else the root.
+std::string HostHomeDir();

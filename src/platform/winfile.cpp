@@ -12,6 +12,7 @@
 #include "platform/filelock.h"
 #include "platform/netfiles.h"
 #include "platform/winpath.h"
+#include "platform/writeall.h"
 #include "platform/writefence.h"
 #include "platform/wstrings.h"
 
@@ -25,21 +26,6 @@ HRESULT NotFoundStatus(const std::wstring& winPath)
     if (CPathNamespace::Get().ResolveForCreate(winPath, parent))
         return HR_FILE_NOT_FOUND;
     return HR_PATH_NOT_FOUND;
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
-{
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Reads an open regular file to its end and closes it; more than maxBytes fails with

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "app/langmodule_text.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "platform/codepage.h"
 #include "platform/shortcutcontent.h"
@@ -175,7 +176,7 @@ CClipFile::CClipFile(const std::wstring& name, int bAppend, unsigned openFlags,
     auto notRegular = [&] {
         m_file.Close();
         CFileException error(CFileException::accessDenied, kErrorAccessDenied, m_strTempFile);
-        error.m_strReason = LoadMessage(3208);
+        error.m_strReason = LoadMessage(msg::kNoRegularFile);
         throw error;
     };
     // A shortcut named as the output (a typing slip, a path completed wrongly) would be

@@ -4,6 +4,7 @@
 #include <wx/translation.h>
 
 #include "app/helpbook.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "controls/dialogmnemonics.h"
 #include "results/markup.h"
@@ -88,7 +89,7 @@ void CReplDlg::OnInitDialog()
 {
     m_list->SetupItemMetrics();
     if (!m_strFile.empty()) {
-        std::wstring fileLine = LoadMessage(2100) + MARK_FILE + m_strFile;
+        std::wstring fileLine = LoadMessage(msg::kProcessingFile) + MARK_FILE + m_strFile;
         m_list->GetModel().ReportLine(nullptr, fileLine);
         m_strFile.clear();
     }

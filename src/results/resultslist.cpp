@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "results/clipfile.h"
 #include "results/markup.h"
@@ -533,7 +534,7 @@ int CSearchListModel::GetSelectedFiles(std::vector<std::wstring>& out) const
     out.clear();
     if (m_nCount == 0)
         return 0;
-    const std::wstring prefix = LoadMessage(2100) + MARK_FILE;
+    const std::wstring prefix = LoadMessage(msg::kProcessingFile) + MARK_FILE;
     auto isHeading = [&](int i) { return m_entries[static_cast<std::size_t>(i)].m_strText.compare(0, prefix.size(), prefix) == 0; };
     int previousSelected = -1;
     int previousReached = -1;

@@ -2,8 +2,9 @@
 
 #include <memory>
 
+#include "app/messageids.h"
 #include "app/messages.h"
-#include "mainwnd/selectioncmds.h"
+#include "platform/urlfile.h"
 #include "shortcut/processflags.h"
 #include "shortcut/tracking.h"
 
@@ -48,27 +49,27 @@ void CFileWork::SwitchTracking(CFileOutcome& outcome)
     const bool nonTracking = (m_settings.m_nFlags & PF_MAKE_NONTRACKING) != 0;
     CFindingNotes* const noted = m_settings.m_bKeepNotes ? &outcome.m_notes : nullptr;
     std::wstring& result = outcome.m_strResult;
-    const int local = SetTracking(outcome.m_strPath, result, nonTracking, noted);
-    if (local == -1)
+    const ETracking switched = SetTracking(outcome.m_strPath, result, nonTracking, noted);
+    if (switched == ETracking::NotWritten)
         outcome.m_bNotSaved = true;
-    if (local == 1) {
+    if (switched == ETracking::LocalLink) {
         if (m_settings.m_bShowAll) {
             if (noted)
-                noted->Add(result, 2233);
-            result = LoadMessage(2233);
+                noted->Add(result, msg::kLocalShortcutIgnored);
+            result = LoadMessage(msg::kLocalShortcutIgnored);
         }
-    } else if (local == 2) {
+    } else if (switched == ETracking::AlreadySo) {
         // Nothing was done: no line says it was.
         if (m_settings.m_bShowAll) {
             if (noted)
-                noted->Add(result, nonTracking ? 3248 : 3247);
-            result = LoadMessage(nonTracking ? 3248 : 3247);
+                noted->Add(result, nonTracking ? msg::kAlreadyNonTracking : msg::kAlreadyTracking);
+            result = LoadMessage(nonTracking ? msg::kAlreadyNonTracking : msg::kAlreadyTracking);
         }
     } else if (result.empty()) {
         // Noted by the switch when it made one; else the link was so already.
         if (noted && noted->Empty())
-            noted->Add(result, nonTracking ? 2232 : 2231);
-        result = LoadMessage(nonTracking ? 2232 : 2231);
+            noted->Add(result, nonTracking ? msg::kMadeNonTracking : msg::kMadeTracking);
+        result = LoadMessage(nonTracking ? msg::kMadeNonTracking : msg::kMadeTracking);
         outcome.m_bChanged = true;
     }
 }

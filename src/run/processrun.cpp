@@ -5,13 +5,14 @@
 
 #include "app/langmodule_text.h"
 #include "app/messagepump.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "app/pathnormalizer.h"
 #include "enum/filelist.h"
 #include "journal/runjournal.h"
-#include "mainwnd/selectioncmds.h"
 #include "platform/environment.h"
 #include "platform/netfiles.h"
+#include "platform/urlfile.h"
 #include "platform/winfile.h"
 #include "platform/winpath.h"
 #include "platform/writefence.h"
@@ -35,8 +36,8 @@ CProcessRun::~CProcessRun() = default;
 
 void CProcessRun::OnCheck()
 {
-    if (!m_bIdle) {
-        m_bIdle = 1;
+    if (!IsIdle()) {
+        RequestStop();
         return;
     }
     if (m_pScript || m_pCmdLine || m_host.ReadControls(m_process))
@@ -96,7 +97,7 @@ void CProcessRun::OnFindReplace()
     if (outcome == EChangePathsResult::Replace) {
         if (values.m_nTracking == 2) {
             if (findList.size() != replaceList.size()) {
-                m_host.ShowMessage(LoadMessage(2209));
+                m_host.ShowMessage(LoadMessage(msg::kSamePathCount));
                 return;
             }
             flags |= PF_REPLACE;
@@ -127,6 +128,17 @@ std::vector<std::wstring> IgnoreListFor(const CProcessInfo& process, const std::
 // percentage does, and otherwise at most this often.  Formatting it for every file
 // would cost more than checking a small shortcut does.
 constexpr std::chrono::milliseconds kLabelInterval(40);
+
+// Posts the run a command-line record or a script action asks for: a Check, or a
+// Find or Replace (which also makes links tracking or non-tracking).
+void PostCommandOf(IRunHost& host, const CCmdLineOptions& rec)
+{
+    if (rec.m_bCheck)
+        host.PostCommand(ERunCommand::Check);
+    else if ((rec.m_bSearch && !rec.m_bReplace) || rec.m_bReplace || rec.m_bMakeTracking ||
+             rec.m_bMakeNonTracking)
+        host.PostCommand(ERunCommand::FindReplace);
+}
 
 } // namespace
 
@@ -179,7 +191,7 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
     CJournalledRun journal(writing ? command + WideToUtf8(m_process.m_strPath) : std::string(), writing && !g_bDryRun);
     m_results.ResetContent();
     m_nLines = 0;
-    m_bIdle = 0;
+    MarkRunning();
     IRunObserver* const observer = m_host.Observer();
     if (observer)
         observer->RunStarted(flags, m_process.m_strPath);
@@ -232,7 +244,7 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
     list.m_bClearStaleTemps = writing && !g_bDryRun;
     list.Build(m_process.m_strPath, m_process.m_strMask, m_process.m_bSubdirs, countText);
 
-    if (!m_bIdle) {
+    if (!StopRequested()) {
         RunOverFiles(list, flags, findList, replaceList);
     } else {
         // Stopped while the files were gathered: nothing was processed, and the list
@@ -246,8 +258,8 @@ void CProcessRun::ProcessFiles(unsigned flags, const std::vector<std::wstring>* 
         m_host.DestroyProgress(m_pProgress);
         m_pProgress = nullptr;
     }
-    m_bIdle = 1;
-    m_host.SetResultsLabel(LoadMessage(2117));
+    MarkIdle();
+    m_host.SetResultsLabel(LoadMessage(msg::kResultsLabel));
 
     if (m_pScript) {
         ScriptStep();
@@ -274,8 +286,8 @@ std::unique_ptr<CClipFile> CProcessRun::OpenOutput(const CFileList& list)
         // The clipboard and the printer are no files: "path not found" would only
         // puzzle; say that the destination is not there.
         const bool destination = ClipDestinationOf(m_process.m_strOutputFile) != EClipDestination::File;
-        m_host.ShowMessage(FormatMessageArgs(LoadMessage(3206), m_process.m_strOutputFile,
-                                             destination ? LoadMessage(3209) : error.Reason()));
+        m_host.ShowMessage(FormatMessageArgs(LoadMessage(msg::kOutputNotOpened), m_process.m_strOutputFile,
+                                             destination ? LoadMessage(msg::kNoPrinterOrClipboard) : error.Reason()));
         return nullptr;
     }
 }
@@ -320,8 +332,8 @@ void CProcessRun::RunOverFiles(CFileList& list, unsigned flags, const std::vecto
     if (pass.count > 0) {
         if (m_pProgress)
             m_pProgress->SetText(2305, pass.count);
-        pass.progressFormat = LoadMessage(2118);
-        pass.fileLineHead = LoadMessage(2100) + MARK_FILE;
+        pass.progressFormat = LoadMessage(msg::kFilesToProcess);
+        pass.fileLineHead = LoadMessage(msg::kProcessingFile) + MARK_FILE;
         // A run that writes or may ask the user works file after file; one that only
         // reads may work its files ahead on several threads.
         const CJobChoice jobs = RunOnlyReads(flags) ? ChooseJobs(m_nJobs, list.m_walkRoots, UsableProcessors())
@@ -352,11 +364,12 @@ void CProcessRun::RunOverFiles(CFileList& list, unsigned flags, const std::vecto
         const CFileException* failure = output->WriteFailure();
         if (failure) {
             m_bOutputFailed = true;
-            m_host.ShowMessage(FormatMessageArgs(LoadMessage(3207), m_process.m_strOutputFile, failure->Reason()));
+            m_host.ShowMessage(
+                FormatMessageArgs(LoadMessage(msg::kOutputNotWritten), m_process.m_strOutputFile, failure->Reason()));
         }
         output.reset();
         if (!m_pCmdLine && !failure)
-            m_host.ShowMessage(LoadMessage(2147));
+            m_host.ShowMessage(LoadMessage(msg::kOutputFileProduced));
     }
 }
 
@@ -365,7 +378,7 @@ void CProcessRun::RunOverFiles(CFileList& list, unsigned flags, const std::vecto
 bool CProcessRun::BeforeFile(CFilesPass& pass, long i)
 {
     PumpMessages();
-    if (m_bIdle) {
+    if (StopRequested()) {
         m_bStopped = true;
         return false;
     }
@@ -420,7 +433,7 @@ void CProcessRun::ProcessSerially(CFilesPass& pass)
         }
         // A stop that came while the progress was shown ends the run before this
         // link (the tracking switch and an Internet shortcut finish theirs first).
-        if (!tracking && !IsInternetShortcutPath(m_strCurrentFile) && m_bIdle) {
+        if (!tracking && !IsInternetShortcutPath(m_strCurrentFile) && StopRequested()) {
             m_bStopped = true;
             break;
         }
@@ -438,7 +451,7 @@ void CProcessRun::ProcessSerially(CFilesPass& pass)
         }
         ReportFile(pass, outcome);
         if (outcome.m_bStopAfter) {
-            m_bIdle = 1;
+            RequestStop();
             m_bStopped = true;
             break;
         }
@@ -474,12 +487,12 @@ void CProcessRun::ProcessInParallel(CFilesPass& pass, const CReadAhead::CPlan& p
         CFileOutcome* outcome = readAhead.Next(kWait);
         while (!outcome && !readAhead.Done()) {
             PumpMessages();
-            if (m_bIdle)
+            if (StopRequested())
                 break;
             outcome = readAhead.Next(kWait);
         }
         if (!outcome) {
-            m_bStopped = m_bIdle != 0;
+            m_bStopped = StopRequested();
             break;
         }
         m_strCurrentFile = outcome->m_strPath;
@@ -490,7 +503,7 @@ void CProcessRun::ProcessInParallel(CFilesPass& pass, const CReadAhead::CPlan& p
         }
         // As a serial run: a stop that came while the progress was shown ends the
         // run before this link, though its work is done.
-        if (!outcome->m_bIsUrl && m_bIdle) {
+        if (!outcome->m_bIsUrl && StopRequested()) {
             m_bStopped = true;
             break;
         }
@@ -530,15 +543,16 @@ void CProcessRun::ReportFile(CFilesPass& pass, const CFileOutcome& outcome)
 // "all valid" and "not found" claims stand only for a run that went through.
 std::wstring CProcessRun::Summary(const CFileList& list, unsigned flags) const
 {
-    std::wstring summary = MARK_FILE + FormatMessageText(LoadMessage(2114), list.m_nFiles, list.m_nDirs);
+    std::wstring summary = MARK_FILE + FormatMessageText(LoadMessage(msg::kFoundFilesInDirs), list.m_nFiles, list.m_nDirs);
     const bool writing = (flags & (PF_REPLACE | PF_MAKE_TRACKING | PF_MAKE_NONTRACKING)) != 0;
     if (m_bStopped) {
-        summary += FormatMessageArgs(LoadMessage(writing ? 3245 : 3244), std::to_wstring(m_nProcessed),
+        summary += FormatMessageArgs(LoadMessage(writing ? msg::kStoppedAfterChanges : msg::kStopped), std::to_wstring(m_nProcessed),
                                      std::to_wstring(std::max(list.m_nFiles, 0)), std::to_wstring(m_nChanged));
     } else if (m_nLines == 0) {
-        summary += LoadMessage(flags == PF_CHECK ? 2212 : 2213);
+        summary += LoadMessage(flags == PF_CHECK ? msg::kAllValid : msg::kTextNotFound);
     } else if (m_nMissingNew > 0) {
-        summary += FormatMessageArgs(LoadMessage(3246), std::to_wstring(m_nChanged), std::to_wstring(m_nMissingNew));
+        summary += FormatMessageArgs(LoadMessage(msg::kChangedSomeMissing), std::to_wstring(m_nChanged),
+                                     std::to_wstring(m_nMissingNew));
     }
     return summary;
 }
@@ -560,7 +574,7 @@ void CProcessRun::ReportUnsearchedFolder(CClipFile* output, const std::wstring& 
                                          bool startPath)
 {
     ++(startPath ? m_nUnsearchedStarts : m_nUnsearchedFolders);
-    std::wstring heading = LoadMessage(3205) + MARK_FILE + path;
+    std::wstring heading = LoadMessage(msg::kCouldNotSearch) + MARK_FILE + path;
     std::wstring reason = SystemMessageLine(reasonCode);
     if (IRunObserver* observer = m_host.Observer())
         observer->FolderUnsearched(path, reasonCode, reason, startPath);
@@ -580,7 +594,7 @@ void CProcessRun::StartScriptEntry()
     const CProcessInfo& entry = *m_pScript->m_entries[m_pScript->m_nCurrent];
     ++m_pScript->m_nCurrent;
     m_process = entry;
-    if (!EqualsNoCase(m_process.m_strPath, LoadMessage(3032))) {
+    if (!EqualsNoCase(m_process.m_strPath, LoadMessage(msg::kLocalHardDrives))) {
         NormalizePath(m_process.m_strPath);
         m_host.AddRecentPath(m_process.m_strPath);
     }
@@ -598,12 +612,7 @@ void CProcessRun::ScriptStep()
         if (!m_pCmdLine)
             m_pCmdLine = std::make_unique<CCmdLineOptions>();
         SetActionFromEntry(*m_pCmdLine, entry);
-        const CCmdLineOptions& rec = *m_pCmdLine;
-        if (rec.m_bCheck)
-            m_host.PostCommand(ERunCommand::Check);
-        else if ((rec.m_bSearch && !rec.m_bReplace) || rec.m_bReplace || rec.m_bMakeTracking ||
-                 rec.m_bMakeNonTracking)
-            m_host.PostCommand(ERunCommand::FindReplace);
+        PostCommandOf(m_host, *m_pCmdLine);
         return;
     }
     m_process = script.m_saved;
@@ -650,10 +659,5 @@ void CProcessRun::FinishCommandLine()
     }
 
     PumpMessages();
-    const CCmdLineOptions& rec = *m_pCmdLine;
-    if (rec.m_bCheck)
-        m_host.PostCommand(ERunCommand::Check);
-    else if ((rec.m_bSearch && !rec.m_bReplace) || rec.m_bReplace || rec.m_bMakeTracking ||
-             rec.m_bMakeNonTracking)
-        m_host.PostCommand(ERunCommand::FindReplace);
+    PostCommandOf(m_host, *m_pCmdLine);
 }

@@ -40,8 +40,15 @@ public:
     // ... and, once the window exists, starts what it asks for.
     void FinishCommandLine();
 
+    // m_bIdle is the idle state and the stop request at once (the walk and the
+    // progress window hold its address): a run sets it to 0 when it starts and back to
+    // 1 when it ends, and setting it to 1 meanwhile asks the run to stop.  These say
+    // which of the two a caller means.
     bool IsIdle() const { return m_bIdle != 0; }
+    bool StopRequested() const { return m_bIdle != 0; }
     void RequestStop() { m_bIdle = 1; }
+    void MarkRunning() { m_bIdle = 0; }
+    void MarkIdle() { m_bIdle = 1; }
 
     int m_bIdle = 1;
     CProcessInfo m_process;

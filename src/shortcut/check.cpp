@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "platform/environment.h"
+#include "platform/findfile.h"
 #include "platform/pathexists.h"
 #include "platform/shelllink/shelllink.h"
 #include "platform/winpath.h"
@@ -37,14 +39,12 @@ void AppendMarked(CFindingNotes* notes, std::wstring& result, unsigned id, const
 std::wstring LoadFailureText(HRESULT hr)
 {
     if (hr == E_OUTOFMEMORY)
-        return LoadMessage(2228);
+        return LoadMessage(msg::kOutOfMemory);
     if (hr == E_FAIL)
-        return LoadMessage(2229);
-    std::wstring text = SystemMessage(hr);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
-        text.pop_back();
+        return LoadMessage(msg::kLoadFailed);
+    std::wstring text = SystemMessageText(hr);
     if (text.empty())
-        text = LoadMessage(2229).substr(1);
+        text = LoadMessage(msg::kLoadFailed).substr(1);
     return text;
 }
 
@@ -118,12 +118,15 @@ void CShortcut::Process(const std::wstring& path, unsigned flags, std::wstring& 
         // A link someone else keeps locked is a change not made, not a damaged link.
         if ((flags & PF_REPLACE) && hr == HR_SHARING_VIOLATION) {
             if (m_pNotes)
-                m_pNotes->Add(result, 2250).m_hr = hr;
+                m_pNotes->Add(result, msg::kNotSaved).m_hr = hr;
             result = SaveFailureLine(hr);
             m_bNotSaved = 1;
         } else {
             if (m_pNotes)
-                m_pNotes->Add(result, hr == E_OUTOFMEMORY ? 2228 : hr == E_FAIL ? 2229 : kNoteSystemText).m_hr = hr;
+                m_pNotes->Add(result, hr == E_OUTOFMEMORY ? msg::kOutOfMemory
+                                      : hr == E_FAIL      ? msg::kLoadFailed
+                                                          : kNoteSystemText)
+                .m_hr = hr;
             result = LoadFailureText(hr);
         }
         GiveBackLink(m_pLink);
@@ -150,34 +153,22 @@ void CShortcut::Check(std::wstring& result, HRESULT targetStatus)
     if (targetStatus < 0) {
         if (m_pNotes) {
             m_pNotes->DropFrom(0);
-            m_pNotes->Add(std::wstring(), 2216);
+            m_pNotes->Add(std::wstring(), msg::kPathUnreadable);
         }
-        result = LoadMessage(2216);
+        result = LoadMessage(msg::kPathUnreadable);
         return;
     }
     if ((m_nSearchFields & 1) && !PathExists(m_strTarget, true))
-        AppendMarked(m_pNotes, result, 2219, m_strTarget);
+        AppendMarked(m_pNotes, result, msg::kTargetNotFound, m_strTarget);
 
+    // The link's fields were all read and checked when it loaded: what it holds can be
+    // given back but not fail to be read, so none of them has an unreadable line here.
     if (m_nSearchFields & 4) {
         std::wstring& dir = m_strWorkDir;
-        if (FAILED(m_pLink->GetWorkingDirectory(dir)))
-            AppendLine(m_pNotes, result, 2221);
-        else if (!PathExists(dir, true))
-            AppendMarked(m_pNotes, result, 2220, dir);
+        m_pLink->GetWorkingDirectory(dir);
+        if (!PathExists(dir, true))
+            AppendMarked(m_pNotes, result, msg::kWorkDirNotFound, dir);
     }
-
-    // Only whether these can be read matters here; one buffer serves every file.
-    thread_local std::wstring text;
-    if (FAILED(m_pLink->GetDescription(text)))
-        AppendLine(m_pNotes, result, 2222);
-    if (FAILED(m_pLink->GetArguments(text)))
-        AppendLine(m_pNotes, result, 2223);
-    std::uint16_t hotkey = 0;
-    if (FAILED(m_pLink->GetHotkey(hotkey)))
-        AppendLine(m_pNotes, result, 2224);
-    int show = 0;
-    if (FAILED(m_pLink->GetShowCmd(show)))
-        AppendLine(m_pNotes, result, 2225);
 
     // A missing icon alone never makes a shortcut broken: the icon is only looked
     // at when something else was already reported.
@@ -201,10 +192,7 @@ static bool IconMayHideFromExistenceTest(const std::wstring& path)
     const std::wstring& p = refs ? expanded : path;
     if (p.empty() || p.back() == L'\\')
         return !p.empty();
-    for (wchar_t c : p)
-        if (c == L'*' || c == L'?')
-            return true;
-    return false;
+    return HasWildcards(p);
 }
 
 // The icon test of the check gives the answer ReadIcon and an existence test of the
@@ -223,9 +211,9 @@ void CShortcut::CheckIcon(std::wstring& result)
         // No location of its own: what ReadIcon does with the shell's choice.
         if (ReadIcon()) {
             if (m_strIconLocation != L"*" && !PathExists(m_strIconLocation, false))
-                AppendMarked(m_pNotes, result, 2226, m_strIconLocation);
+                AppendMarked(m_pNotes, result, msg::kIconFileNotFound, m_strIconLocation);
         } else if (m_strIconLocation != L"*") {
-            AppendLine(m_pNotes, result, 2227);
+            AppendLine(m_pNotes, result, msg::kDefaultIconUsed);
         }
         return;
     }
@@ -243,7 +231,7 @@ void CShortcut::CheckIcon(std::wstring& result)
             return;
         m_strIconLocation = m_strTarget;
         m_nIconIndex = 0;
-        AppendMarked(m_pNotes, result, 2226, m_strIconLocation);
+        AppendMarked(m_pNotes, result, msg::kIconFileNotFound, m_strIconLocation);
         return;
     }
     // The icon file is not there: the target takes its place when it has an icon.
@@ -258,5 +246,5 @@ void CShortcut::CheckIcon(std::wstring& result)
         }
     }
     if (m_strIconLocation != L"*" && !shownThere)
-        AppendMarked(m_pNotes, result, 2226, m_strIconLocation);
+        AppendMarked(m_pNotes, result, msg::kIconFileNotFound, m_strIconLocation);
 }

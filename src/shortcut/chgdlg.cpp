@@ -8,6 +8,7 @@
 #include <wx/translation.h>
 
 #include "app/helpbook.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
 #include "controls/resizingdlg.h"
@@ -141,7 +142,7 @@ bool CChgDlg::DoDataExchange(bool bSaveAndValidate)
     // Read in the order of the controls; the exchange stops at an empty find text.
     const std::wstring find = FromControl(m_edtFind->GetValue());
     if (find.empty()) {
-        QvMessageBox(LoadMessage(2242), wxOK, this);
+        QvMessageBox(LoadMessage(msg::kEnterOneString), wxOK, this);
         m_edtFind->SetFocus();
         return false;
     }
@@ -188,7 +189,7 @@ void CChgDlg::OnButton(wxCommandEvent& event)
             SplitText(m_values.m_strSearch, findList, L"\r\n", true);
             SplitText(m_values.m_strReplace, replaceList, L"\r\n", false);
             if (findList.size() != replaceList.size()) {
-                QvMessageBox(LoadMessage(2209), wxOK, this);
+                QvMessageBox(LoadMessage(msg::kSamePathCount), wxOK, this);
                 m_edtReplace->SetFocus();
                 break;
             }

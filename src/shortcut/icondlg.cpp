@@ -15,6 +15,7 @@
 
 #include "app/appresources.h"
 #include "app/helpbook.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
 #include "controls/dialogmnemonics.h"
@@ -67,7 +68,7 @@ std::wstring CIconDialog::ShippedIconFile()
 }
 
 CIconDialog::CIconDialog(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, wxString(LoadMessage(2265)), wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, wxString(LoadMessage(msg::kChooseIcon)), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE)
 {
     m_strFileName = DefaultIconFile(ShippedIconFile());
@@ -111,7 +112,7 @@ void CIconDialog::FillIconList()
     m_pFile->ChangeValue(wxString(m_strFileName));
     const int count = CountIcons(m_strFileName);
     if (count <= 0) {
-        std::wstring text = LoadMessage(2263);
+        std::wstring text = LoadMessage(msg::kNoIconsInFile);
         const std::size_t at = text.find(L"%1");
         if (at != std::wstring::npos)
             text.replace(at, 2, m_strFileName);
@@ -148,7 +149,7 @@ void CIconDialog::BrowseTo(const std::wstring& path)
 void CIconDialog::OnBrowse(wxCommandEvent& /*event*/)
 {
     std::wstring chosen;
-    if (RunOpenFileDialog(this, LoadMessage(2265),
+    if (RunOpenFileDialog(this, LoadMessage(msg::kChooseIcon),
                           _("Icon Files | *.ico;*.exe;*.dll|Programs |*.exe|Libraries |*.dll;*.ocx|Icons|*.ico|All Files|*.*||").ToStdWstring(),
                           std::wstring(), std::wstring(), chosen))
         BrowseTo(chosen);
@@ -163,7 +164,7 @@ bool CIconDialog::OnOK()
     m_strFileName = m_pFile->GetValue().ToStdWstring();
     const int selected = m_pList->GetSelection();
     if (selected == wxNOT_FOUND) {
-        QvMessageBox(LoadMessage(2264), wxOK | wxICON_WARNING, this);
+        QvMessageBox(LoadMessage(msg::kSelectAnIcon), wxOK | wxICON_WARNING, this);
         return false;
     }
     m_nIconIndex = selected;

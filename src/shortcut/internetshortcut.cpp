@@ -12,12 +12,12 @@ CInternetShortcut::CInternetShortcut(const std::wstring& path, bool bLoad) : CSh
         Load();
 }
 
-int CInternetShortcut::Load()
+bool CInternetShortcut::Load()
 {
     CUrlFile url;
     if (FAILED(url.Load(m_strFile, 0)))
-        return 0;
-    const int result = SUCCEEDED(url.GetURL(m_strTarget)) ? 1 : 0;
+        return false;
+    const bool result = SUCCEEDED(url.GetURL(m_strTarget));
 
     // The icon does not decide the result.  The file's own icon comes first; without
     // one, an icon of the URL text itself is tried (which names no file here).
@@ -26,33 +26,26 @@ int CInternetShortcut::Load()
     m_strIconLocation.clear();
     m_nIconIndex = 0;
     url.GetIconLocation(m_strIconLocation, m_nIconIndex);
-    m_hLargeIcon = ExtractIcon(m_strIconLocation, m_nIconIndex, true);
-    m_hSmallIcon = ExtractIcon(m_strIconLocation, m_nIconIndex, false);
-    if (!m_hLargeIcon && !m_hSmallIcon) {
-        m_nIconIndex = 0;
-        m_hSmallIcon = ExtractIcon(m_strTarget, 0, false);
-        if (m_hSmallIcon)
-            m_strIconLocation = m_strTarget;
-    }
+    ExtractShownIcons();
     return result;
 }
 
-int CInternetShortcut::Save()
+bool CInternetShortcut::Save()
 {
     if (!m_bDirty)
-        return 1;
+        return true;
     // The file's other sections and keys stay as they are: the URL is set in the file
     // as it stands, or in a new one when there is none yet.
     CUrlFile url;
     // The file itself stays locked from this load to the save.
-    HRESULT hr = url.Load(m_strSource.empty() ? m_strFile : m_strSource, m_strSource.empty() ? 0x12u : 0u);
+    HRESULT hr = url.Load(m_strSource.empty() ? m_strFile : m_strSource, m_strSource.empty() ? STGM_READWRITE_EXCLUSIVE_ : STGM_READ_);
     if (FAILED(hr) && hr != HR_FILE_NOT_FOUND)
-        return 0;
+        return false;
     if (FAILED(url.SetURL(m_strTarget, IURL_SETURL_FL_GUESS_PROTOCOL_)))
-        return 0;
+        return false;
     if (FAILED(url.Save(m_strFile, true)))
-        return 0;
+        return false;
     m_bDirty = 0;
     m_strSource.clear();
-    return 1;
+    return true;
 }

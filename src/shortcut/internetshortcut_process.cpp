@@ -1,5 +1,6 @@
 // Search and replace in an Internet shortcut: only the URL takes part, the first
 // matching pair wins, and the file is written only when a change is made.
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "platform/urlfile.h"
 #include "shortcut/findingnotes.h"
@@ -19,14 +20,17 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
 
     CUrlFile url;
     // Only a Replace may write: a Check or a Search reads without locking.
-    HRESULT hr = url.Load(path, (flags & PF_REPLACE) ? 0x40012u : 0u);
+    HRESULT hr = url.Load(path, (flags & PF_REPLACE) ? STGM_PRIORITY_ | STGM_READWRITE_EXCLUSIVE_ : STGM_READ_);
     if (FAILED(hr)) {
         if (m_pNotes && (hr == E_OUTOFMEMORY || hr == E_FAIL || hr == HR_CANT_ACCESS_FILE))
-            m_pNotes->Add(result, hr == E_OUTOFMEMORY ? 2228 : hr == E_FAIL ? 2229 : kNoteSystemText).m_hr = hr;
+            m_pNotes->Add(result, hr == E_OUTOFMEMORY ? msg::kOutOfMemory
+                                      : hr == E_FAIL      ? msg::kLoadFailed
+                                                          : kNoteSystemText)
+                .m_hr = hr;
         if (hr == E_OUTOFMEMORY)
-            result += LoadMessage(2228);
+            result += LoadMessage(msg::kOutOfMemory);
         else if (hr == E_FAIL)
-            result += LoadMessage(2229);
+            result += LoadMessage(msg::kLoadFailed);
         else if ((flags & PF_REPLACE) && hr == HR_SHARING_VIOLATION) {
             // Locked by someone else: a change not made, said so.
             result += L"\n" + SaveFailureLine(hr);
@@ -53,11 +57,11 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
         m_nMatchedPair = static_cast<int>(i);
         if (!replace) {
             if (m_pNotes)
-                m_pNotes->Add(result, 2218).m_strBefore = address;
-            result += LoadMessage(2218) + address;
+                m_pNotes->Add(result, msg::kFoundTarget).m_strBefore = address;
+            result += LoadMessage(msg::kFoundTarget) + address;
             return;
         }
-        bool yes = ConfirmChange(m_bPrompt != 0, confirmer, path, address, changed, 2218, 2215);
+        bool yes = ConfirmChange(m_bPrompt != 0, confirmer, path, address, changed, msg::kFoundTarget, msg::kChangedTarget);
         if (yes || g_bReplRestOfFile || g_bReplAll) {
             // An address the file cannot hold (a line break, a NUL) is no change either.
             HRESULT hr = url.SetURL(changed, IURL_SETURL_FL_GUESS_PROTOCOL_);
@@ -65,7 +69,8 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
                 hr = g_bDryRun ? DryRunWriteStatus(path) : url.Save(path, true);
             if (FAILED(hr)) {
                 if (m_pNotes) {
-                    CFindingNote& failure = m_pNotes->Add(result, hr == HR_STOPPED_ON_SYMLINK ? 2251 : 2250);
+                    const unsigned reason = hr == HR_STOPPED_ON_SYMLINK ? msg::kNotSavedThroughSymlink : msg::kNotSaved;
+                    CFindingNote& failure = m_pNotes->Add(result, reason);
                     failure.m_hr = hr;
                     failure.m_nUnwritten = 1;
                 }
@@ -74,17 +79,17 @@ void CInternetShortcut::Process(const std::wstring& path, unsigned flags, std::w
                 return;
             }
             if (m_pNotes) {
-                CFindingNote& change = m_pNotes->Add(result, 2215);
+                CFindingNote& change = m_pNotes->Add(result, msg::kChangedTarget);
                 change.m_strBefore = address;
                 change.m_strAfter = changed;
                 change.m_bChange = true;
             }
-            result += LoadMessage(2215) + changed;
+            result += LoadMessage(msg::kChangedTarget) + changed;
             m_strTarget = changed;
             m_bChanged = 1;
         } else {
             // Skipped: the line shows the address the file keeps.
-            result += LoadMessage(2218) + address;
+            result += LoadMessage(msg::kFoundTarget) + address;
         }
         return;
     }

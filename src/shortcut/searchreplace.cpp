@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "platform/pathexists.h"
 #include "platform/netfiles.h"
@@ -208,9 +209,9 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
 
         if (IsIgnored(m_strTarget)) {
             if (replace && m_pNotes)
-                m_pNotes->Add(result, 2217).m_strBefore = m_strTarget;
+                m_pNotes->Add(result, msg::kNewTargetNotFound).m_strBefore = m_strTarget;
             if (replace)
-                result += LoadMessage(2217) + MARK_FOUND_BEGIN + m_strTarget + MARK_FOUND_END;
+                result += LoadMessage(msg::kNewTargetNotFound) + MARK_FOUND_BEGIN + m_strTarget + MARK_FOUND_END;
             continue;
         }
 
@@ -219,7 +220,8 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
             m_pLink->GetWorkingDirectory(dir);
             const std::wstring before = dir;
             if (SubstituteField(dir, find, repl, flags))
-                pass.Handle(dir, before, 2237, 2236, 3242, EExistence::FileOrDir,
+                pass.Handle(dir, before, msg::kFoundWorkDir, msg::kChangedWorkDir, msg::kNewWorkDirNotFound,
+                            EExistence::FileOrDir,
                             [this](const std::wstring& v) { m_pLink->SetWorkingDirectory(v); m_strWorkDir = v; });
         }
         if (m_nSearchFields & 8) {
@@ -227,7 +229,7 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
             m_pLink->GetArguments(args);
             const std::wstring before = args;
             if (SubstituteField(args, find, repl, flags))
-                pass.Handle(args, before, 2234, 2235, 0, EExistence::None,
+                pass.Handle(args, before, msg::kFoundArguments, msg::kChangedArguments, 0, EExistence::None,
                             [this](const std::wstring& v) { m_pLink->SetArguments(v); m_strArguments = v; });
         }
         if (m_nSearchFields & 2) {
@@ -235,11 +237,12 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
             // icon is passed over for that pair only.
             bool usable = true;
             if (i == 0)
-                usable = ReadIcon() != 0;
+                usable = ReadIcon();
             if (usable) {
                 const std::wstring before = m_strIconLocation;
                 if (SubstituteField(m_strIconLocation, find, repl, flags))
-                    pass.Handle(m_strIconLocation, before, 2238, 2239, 3243, EExistence::FileOnly,
+                    pass.Handle(m_strIconLocation, before, msg::kFoundIconLocation, msg::kChangedIconLocation,
+                                msg::kNewIconFileNotFound, EExistence::FileOnly,
                                 [this](const std::wstring& v) {
                                     int count = v == L"*" ? 0 : CountIcons(v);
                                     if (m_nIconIndex < 0 || m_nIconIndex >= count)
@@ -251,7 +254,8 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
         if (m_nSearchFields & 4) {
             const std::wstring before = m_strTarget;
             if (SubstituteField(m_strTarget, find, repl, flags))
-                pass.Handle(m_strTarget, before, 2218, 2215, 2217, EExistence::FileOrDir,
+                pass.Handle(m_strTarget, before, msg::kFoundTarget, msg::kChangedTarget, msg::kNewTargetNotFound,
+                            EExistence::FileOrDir,
                             [this](const std::wstring& v) { m_pLink->SetPath(v); });
         }
     }
@@ -265,7 +269,8 @@ void CShortcut::FindReplace(const std::wstring& path, unsigned flags, std::wstri
             result.resize(before);
             if (m_pNotes) {
                 const int lost = m_pNotes->DropFrom(before);
-                CFindingNote& failure = m_pNotes->Add(result, hr == HR_STOPPED_ON_SYMLINK ? 2251 : 2250);
+                const unsigned reason = hr == HR_STOPPED_ON_SYMLINK ? msg::kNotSavedThroughSymlink : msg::kNotSaved;
+                CFindingNote& failure = m_pNotes->Add(result, reason);
                 failure.m_hr = hr;
                 failure.m_nUnwritten = lost;
             }

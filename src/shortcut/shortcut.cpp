@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "platform/pathexists.h"
 #include "platform/shelllink/shelllink.h"
@@ -84,57 +85,62 @@ void CShortcut::Clear()
     g_bSkipRestOfFile = 0;
 }
 
-int CShortcut::Load()
+bool CShortcut::Load()
 {
     if (!PathExists(m_strFile, false))
-        return 0;
+        return false;
     m_pLink = std::make_unique<CShellLink>();
     if (FAILED(m_pLink->Load(m_strFile, STGM_READ_)))
-        return 0;
+        return false;
     if (FAILED(m_pLink->GetPath(m_strTarget, SLGP_UNCPRIORITY_)) ||
         FAILED(m_pLink->GetWorkingDirectory(m_strWorkDir)) ||
         FAILED(m_pLink->GetDescription(m_strDescription)) || FAILED(m_pLink->GetArguments(m_strArguments)))
-        return 0;
-    const int iconRead = ReadIcon();
+        return false;
+    const bool iconRead = ReadIcon();
     // An icon that cannot be read fails the load, but the hot key and the show command
     // are still taken: a later Save writes them back, and must not reset the user's
     // values to the defaults.
     if (FAILED(m_pLink->GetHotkey(m_wHotkey)) || FAILED(m_pLink->GetShowCmd(m_nShowCmd)))
-        return 0;
+        return false;
     return iconRead;
 }
 
-int CShortcut::ReadIcon()
+bool CShortcut::ReadIcon()
 {
     m_hLargeIcon.reset();
     m_hSmallIcon.reset();
     if (!m_pLink || FAILED(m_pLink->GetIconLocation(m_strIconLocation, m_nIconIndex)))
-        return 0;
+        return false;
     if (!m_strIconLocation.empty()) {
-        m_hLargeIcon = ExtractIcon(m_strIconLocation, m_nIconIndex, true);
-        m_hSmallIcon = ExtractIcon(m_strIconLocation, m_nIconIndex, false);
-        if (!m_hLargeIcon && !m_hSmallIcon) {
-            m_nIconIndex = 0;
-            m_hSmallIcon = ExtractIcon(m_strTarget, 0, false);
-            if (m_hSmallIcon)
-                m_strIconLocation = m_strTarget;
-        }
-        return 1;
+        ExtractShownIcons();
+        return true;
     }
     std::wstring location;
     int index = 0;
     if (m_pLink->GetIconLocationForExtract(GIL_OPENICON_, location, index) != S_OK)
-        return 0;
+        return false;
     m_hLargeIcon = ExtractIcon(location, index, true);
     m_hSmallIcon = ExtractIcon(location, index, false);
-    return 1;
+    return true;
 }
 
-int CShortcut::Save()
+void CShortcut::ExtractShownIcons()
+{
+    m_hLargeIcon = ExtractIcon(m_strIconLocation, m_nIconIndex, true);
+    m_hSmallIcon = ExtractIcon(m_strIconLocation, m_nIconIndex, false);
+    if (!m_hLargeIcon && !m_hSmallIcon) {
+        m_nIconIndex = 0;
+        m_hSmallIcon = ExtractIcon(m_strTarget, 0, false);
+        if (m_hSmallIcon)
+            m_strIconLocation = m_strTarget;
+    }
+}
+
+bool CShortcut::Save()
 {
     m_hrSave = S_OK;
     if (!m_bDirty)
-        return 1;
+        return true;
     // The link the file already holds is the starting point, so that everything else
     // it carries (ID list, network and tracking data, console and property blocks)
     // survives; only properties that differ are set.
@@ -145,7 +151,7 @@ int CShortcut::Save()
     HRESULT hr = link.Load(from, m_strSource.empty() ? STGM_READ_EXCLUSIVE_ : STGM_READ_);
     if (hr == HR_SHARING_VIOLATION || hr == HR_FILE_TOO_LARGE || hr == HR_CANT_ACCESS_FILE) {
         m_hrSave = hr;
-        return 0;
+        return false;
     }
     const bool fresh = FAILED(hr);
     if (fresh) {
@@ -153,7 +159,7 @@ int CShortcut::Save()
         // is replaced, but some other file standing there is never overwritten.
         if (hr != HR_FILE_NOT_FOUND && hr != HR_PATH_NOT_FOUND && !StartsLikeLink(from)) {
             m_hrSave = HR_INVALID_DATA;
-            return 0;
+            return false;
         }
     }
 
@@ -189,14 +195,14 @@ int CShortcut::Save()
 
     if (const HRESULT saved = link.Save(m_strFile, true); FAILED(saved)) {
         m_hrSave = saved;
-        return 0;
+        return false;
     }
     m_bDirty = 0;
     m_strSource.clear();
-    return 1;
+    return true;
 }
 
-bool CShortcut::Resolve(void* /*owner*/, const std::wstring& path, std::wstring& result)
+bool CShortcut::Resolve(const std::wstring& path, std::wstring& result)
 {
     m_pLink = std::make_unique<CShellLink>();
     HRESULT hr = m_pLink->Load(path, STGM_READ_EXCLUSIVE_);
@@ -212,7 +218,7 @@ bool CShortcut::Resolve(void* /*owner*/, const std::wstring& path, std::wstring&
     if (SUCCEEDED(m_pLink->GetPath(target, SLGP_UNCPRIORITY_))) {
         m_strTarget = target;
         m_pLink->SetPath(target);
-        result += LoadMessage(2215) + target;
+        result += LoadMessage(msg::kChangedTarget) + target;
     }
     std::wstring dir;
     if (SUCCEEDED(m_pLink->GetWorkingDirectory(dir))) {
@@ -230,9 +236,8 @@ bool CShortcut::Resolve(void* /*owner*/, const std::wstring& path, std::wstring&
 std::wstring SaveFailureLine(HRESULT hr)
 {
     if (hr == HR_STOPPED_ON_SYMLINK)
-        return LoadMessage(2251);
-    std::wstring reason = SystemMessage(FAILED(hr) && !SystemMessage(hr).empty() ? hr : E_FAIL);
-    return LoadMessage(2250) + reason.substr(0, reason.find(L'\r'));
+        return LoadMessage(msg::kNotSavedThroughSymlink);
+    return LoadMessage(msg::kNotSaved) + SystemMessageLine(FAILED(hr) ? hr : E_FAIL);
 }
 
 bool CShortcut::IsIgnored(const std::wstring& path) const

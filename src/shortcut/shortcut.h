@@ -33,16 +33,16 @@ public:
     virtual void Process(const std::wstring& path, unsigned flags, std::wstring& result,
                          IReplaceConfirmer* confirmer, const std::vector<std::wstring>* findList,
                          const std::vector<std::wstring>* replaceList);
-    // Writes the file when the dirty flag is set; 1 success (or nothing to do), 0 failure.
-    virtual int Save();
-    // 1 success, 0 failure.
-    virtual int Load();
+    // Writes the file when the dirty flag is set; false when it could not (m_hrSave
+    // says why), true when it did or had nothing to write.
+    virtual bool Save();
+    virtual bool Load();
 
-    // Reads the icon location and index and extracts the icons; 1 success, 0 failure.
-    int ReadIcon();
+    // Reads the icon location and index and extracts the icons.
+    bool ReadIcon();
     // Resolves the link in `path` and writes the found target; appends
     // "\nChanged target: " + target to `result`.  True when the last call succeeded.
-    bool Resolve(void* owner, const std::wstring& path, std::wstring& result);
+    bool Resolve(const std::wstring& path, std::wstring& result);
 
     // Clears every field (and the per-shortcut confirmation flags).
     void Clear();
@@ -88,6 +88,9 @@ protected:
     // leave, tested for existence, without loading the images where they cannot
     // change the answer.
     void CheckIcon(std::wstring& result);
+    // The icons of m_strIconLocation / m_nIconIndex; when it holds none, the small icon
+    // of the target itself, which then becomes the location shown.
+    void ExtractShownIcons();
     void FindReplace(const std::wstring& path, unsigned flags, std::wstring& result,
                      IReplaceConfirmer* confirmer, const std::vector<std::wstring>& findList,
                      const std::vector<std::wstring>& replaceList);
@@ -105,7 +108,7 @@ public:
     void Process(const std::wstring& path, unsigned flags, std::wstring& result,
                  IReplaceConfirmer* confirmer, const std::vector<std::wstring>* findList,
                  const std::vector<std::wstring>* replaceList) override;
-    int Save() override;
-    int Load() override;
+    bool Save() override;
+    bool Load() override;
     int m_nMatchedPair = -1;
 };

@@ -13,6 +13,7 @@
 
 #include "app/appresources.h"
 #include "app/helpbook.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "app/msgbox.h"
 #include "controls/dialogmnemonics.h"
@@ -198,7 +199,7 @@ void CShtProp::BrowseTarget()
 {
     std::wstring folder, name, chosen;
     SplitForFileDialog(Text(m_pTarget->GetValue()), folder, name);
-    if (!RunOpenFileDialog(this, std::wstring(), LoadMessage(2138), folder, name, chosen))
+    if (!RunOpenFileDialog(this, std::wstring(), LoadMessage(msg::kAllFilesFilter), folder, name, chosen))
         return;
     m_pTarget->ChangeValue(Text(chosen));
     ProposeLocation();
@@ -215,7 +216,7 @@ void CShtProp::BrowseLocation()
     } else {
         SplitForFileDialog(text, folder, name);
     }
-    if (RunSaveFileDialog(this, LoadMessage(2138), L"lnk", folder, name, chosen))
+    if (RunSaveFileDialog(this, LoadMessage(msg::kAllFilesFilter), L"lnk", folder, name, chosen))
         m_pLocation->ChangeValue(Text(chosen));
 }
 
@@ -276,7 +277,7 @@ void CShtProp::OnOK()
     }
     if (ApplyShtPropValues(m_values, *shortcut) == EShtPropSave::SaveFailed) {
         // The dialog stays open with everything typed, so the user can put it right.
-        QvMessageBox(LoadMessage(2262) + L"\n\n" + m_values.location + L"\n" + SaveFailureReason(m_values.location),
+        QvMessageBox(LoadMessage(msg::kCouldNotSaveShortcut) + L"\n\n" + m_values.location + L"\n" + SaveFailureReason(m_values.location),
                      wxOK | wxICON_WARNING, this);
         m_pLocation->SetFocus();
         return;

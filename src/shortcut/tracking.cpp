@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/langmodule_text.h"
+#include "app/messageids.h"
 #include "app/messages.h"
 #include "platform/netfiles.h"
 #include "platform/shelllink/shelllink.h"
@@ -47,26 +48,26 @@ std::wstring FileErrorText(HRESULT hr)
 
 } // namespace
 
-int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTracking, CFindingNotes* notes)
+ETracking SetTracking(const std::wstring& path, std::wstring& result, bool bNonTracking, CFindingNotes* notes)
 {
     constexpr std::size_t kFlagsByte = 21;  // bits 8-15 of the header's link flags
     constexpr std::size_t kHeaderSize = 0x4C;
-    // A file that cannot be read is reported and passed over (0); a change that cannot
-    // be written is a failure (-1).
-    auto report = [&](HRESULT hr, int status) {
+    // A file that cannot be read is reported and passed over; a change that cannot be
+    // written is a failure.
+    auto report = [&](HRESULT hr, ETracking status) {
         if (notes) {
             // A switch that cannot be written is no longer a change.
             const int lost = notes->DropFrom(result.size());
-            CFindingNote& note = notes->Add(result, status < 0 ? kNoteNotWritten : kNoteFileError);
+            CFindingNote& note = notes->Add(result, status == ETracking::NotWritten ? kNoteNotWritten : kNoteFileError);
             note.m_hr = hr;
             note.m_strBefore = path;
-            note.m_nUnwritten = status < 0 ? std::max(lost, 1) : 0;
+            note.m_nUnwritten = status == ETracking::NotWritten ? std::max(lost, 1) : 0;
         }
         result += FileErrorText(hr) + MARK_FOUND_BEGIN + path + MARK_FOUND_END;
         return status;
     };
-    auto fail = [&](HRESULT hr) { return report(hr, 0); };
-    auto notWritten = [&](HRESULT hr) { return report(hr, -1); };
+    auto fail = [&](HRESULT hr) { return report(hr, ETracking::Done); };
+    auto notWritten = [&](HRESULT hr) { return report(hr, ETracking::NotWritten); };
 
     // Read first, under the lock that lasts to the write: only a change needs write
     // access, which the open takes where the file gives it.
@@ -86,14 +87,14 @@ int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTrackin
     // else that carries the name (a text, a damaged file) is left byte for byte.
     if (head.size() < kHeaderSize || !HasShellLinkSignature(head.data(), head.size())) {
         if (notes)
-            notes->Add(result, 2252);
-        result += LoadMessage(2252);
-        return 0;
+            notes->Add(result, msg::kNotAShellLink);
+        result += LoadMessage(msg::kNotAShellLink);
+        return ETracking::Done;
     }
 
     const bool isNonTracking = (head[kFlagsByte] & 0x01) != 0;
     if (isNonTracking == bNonTracking)
-        return 2;
+        return ETracking::AlreadySo;
 
     // A UNC path stored in 8-bit characters marks a network link; anything else is
     // local and left alone.
@@ -104,9 +105,9 @@ int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTrackin
             break;
         }
     if (!network)
-        return 1;
+        return ETracking::LocalLink;
     if (notes) {
-        CFindingNote& change = notes->Add(result, bNonTracking ? 2232 : 2231);
+        CFindingNote& change = notes->Add(result, bNonTracking ? msg::kMadeNonTracking : msg::kMadeTracking);
         change.m_strBefore = isNonTracking ? L"non-tracking" : L"tracking";
         change.m_strAfter = bNonTracking ? L"non-tracking" : L"tracking";
         change.m_bChange = true;
@@ -116,7 +117,7 @@ int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTrackin
         // The write a real run would make must be allowed for the dry run to say it
         // is made.
         hr = DryRunWriteStatus(path);
-        return FAILED(hr) ? notWritten(hr) : 0;
+        return FAILED(hr) ? notWritten(hr) : ETracking::Done;
     }
     if (!file.CanWrite()) {
         // Opened again for writing, which asks for the permission the change needs;
@@ -141,7 +142,7 @@ int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTrackin
             return notWritten(file.LastError());
         after[kFlagsByte] = byte;
         hr = WriteFileAtomic(path, after, &file);
-        return FAILED(hr) ? notWritten(hr) : 0;
+        return FAILED(hr) ? notWritten(hr) : ETracking::Done;
     }
     // The journal keeps the whole file as it was before the byte changes.
     IWriteJournal* journal = CurrentWriteJournal();
@@ -163,5 +164,5 @@ int SetTracking(const std::wstring& path, std::wstring& result, bool bNonTrackin
     file.Close();
     if (journal)
         journal->Done(path, host);
-    return 0;
+    return ETracking::Done;
 }

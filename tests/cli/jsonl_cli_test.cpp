@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "dropprivs_cli.h"
+#include "childproc.h"
 #include "platform/wstrings.h"
 #include "testutil.h"
 

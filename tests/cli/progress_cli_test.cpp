@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "dropprivs_cli.h"
+#include "childproc.h"
 #include "testutil.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "clilinks.h"
-#include "dropprivs_cli.h"
+#include "childproc.h"
 #include "platform/savetemp.h"
 #include "platform/wstrings.h"
 #include "testutil.h"

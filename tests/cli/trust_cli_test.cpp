@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dropprivs_cli.h"
+#include "childproc.h"
 #include "clilinks.h"
 #include "platform/shelllink/shelllink.h"
 #include "platform/winpath.h"

@@ -31,15 +31,15 @@ TEST_F(InternetShortcutTest, LoadTakesTheUrlAsTarget)
     EXPECT_FALSE(s.m_hSmallIcon);
     EXPECT_TRUE(s.m_strWorkDir.empty());
     EXPECT_EQ(s.m_nShowCmd, 1);
-    EXPECT_EQ(s.Load(), 1);
+    EXPECT_TRUE(s.Load());
 
     CInternetShortcut missing(Win("none.url"), false);
-    EXPECT_EQ(missing.Load(), 0);
+    EXPECT_FALSE(missing.Load());
     EXPECT_TRUE(missing.m_strTarget.empty());
 
     MakeFile("nourl.url", "[Other]\r\nx=1\r\n");
     CInternetShortcut empty(Win("nourl.url"), false);
-    EXPECT_EQ(empty.Load(), 1) << "a file without a URL still loads";
+    EXPECT_TRUE(empty.Load()) << "a file without a URL still loads";
     EXPECT_TRUE(empty.m_strTarget.empty());
 }
 
@@ -52,7 +52,7 @@ TEST_F(InternetShortcutTest, EveryCorpusFileLoads)
         SCOPED_TRACE(host);
         m_dir.WriteFile("c.url", ReadHostFile(host));
         CInternetShortcut s(Win("c.url"), false);
-        EXPECT_EQ(s.Load(), 1);
+        EXPECT_TRUE(s.Load());
         EXPECT_EQ(s.m_strTarget.rfind(L"http", 0), 0u);
     }
 }
@@ -61,13 +61,13 @@ TEST_F(InternetShortcutTest, SaveWritesOnlyTheUrlWhenChanged)
 {
     MakeFile("a.url", kFile);
     CInternetShortcut s(Win("a.url"), true);
-    EXPECT_EQ(s.Save(), 1);
+    EXPECT_TRUE(s.Save());
     EXPECT_EQ(Text(m_dir.ReadFile("a.url")), kFile);
 
     s.m_strTarget = L"www.new.example";
     s.m_strDescription = L"never written";
     s.m_bDirty = 1;
-    ASSERT_EQ(s.Save(), 1);
+    ASSERT_TRUE(s.Save());
     EXPECT_EQ(s.m_bDirty, 0);
     std::string expected = kFile;
     expected.replace(expected.find("http://old.example/"), 19, "http://www.new.example");
@@ -79,11 +79,11 @@ TEST_F(InternetShortcutTest, SaveCreatesANewFile)
     CInternetShortcut s(Win("new.url"), true);
     s.m_strTarget = L"https://example.org/";
     s.m_bDirty = 1;
-    ASSERT_EQ(s.Save(), 1);
+    ASSERT_TRUE(s.Save());
     EXPECT_EQ(Text(m_dir.ReadFile("new.url")), "[InternetShortcut]\r\nURL=https://example.org/\r\n");
 
     s.m_strTarget = L"http://a/\r\n[Injected]";
     s.m_bDirty = 1;
-    EXPECT_EQ(s.Save(), 0);
+    EXPECT_FALSE(s.Save());
     EXPECT_EQ(Text(m_dir.ReadFile("new.url")), "[InternetShortcut]\r\nURL=https://example.org/\r\n");
 }

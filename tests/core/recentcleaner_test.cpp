@@ -15,7 +15,7 @@
 #include "platform/environment.h"
 #include "platform/winpath.h"
 #include "platform/shelllink/linkfile.h"
-#include "support/asuser.h"
+#include "support/childproc.h"
 #include "support/testutil.h"
 
 namespace {

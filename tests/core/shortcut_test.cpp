@@ -84,7 +84,7 @@ TEST_F(ShortcutTest, LoadReadsTheSevenPropertiesAndTheIcons)
     EXPECT_EQ(s.m_hLargeIcon->width, 32);
     EXPECT_EQ(s.m_hSmallIcon->width, 16);
     EXPECT_EQ(s.m_bDirty, 0);
-    EXPECT_EQ(s.Load(), 1);
+    EXPECT_TRUE(s.Load());
 }
 
 TEST_F(ShortcutTest, LoadFailsBeforeTouchingAnythingButALinkFile)
@@ -94,7 +94,7 @@ TEST_F(ShortcutTest, LoadFailsBeforeTouchingAnythingButALinkFile)
     for (const char* rel : {"l/missing.lnk", "l/folder.lnk", "l/text.lnk"}) {
         SCOPED_TRACE(rel);
         CShortcut s(Win(rel), false);
-        EXPECT_EQ(s.Load(), 0);
+        EXPECT_FALSE(s.Load());
         EXPECT_TRUE(s.m_strTarget.empty());
         EXPECT_EQ(s.m_nShowCmd, 1);
     }
@@ -105,7 +105,7 @@ TEST_F(ShortcutTest, NoIconAnywhereFailsTheLoadButKeepsWhatWasRead)
     // A document target without an icon of its own: the extractor names nothing.
     MakeFullLink("l/notes.lnk", {Win("apps/notes.txt"), L"", L"", L"", 0, L"Notes"}, 0x0254, 7);
     CShortcut s(Win("l/notes.lnk"), false);
-    EXPECT_EQ(s.Load(), 0);
+    EXPECT_FALSE(s.Load());
     EXPECT_EQ(s.m_strTarget, Win("apps/notes.txt"));
     EXPECT_EQ(s.m_strDescription, L"Notes");
     // Read all the same, so that a later save does not reset them.
@@ -134,7 +134,7 @@ TEST_F(ShortcutTest, ReadIconFallsBackToTheTarget)
         SCOPED_TRACE(c.name);
         MakeLink("l/icon.lnk", {c.target, L"", L"", c.icon, c.index});
         CShortcut s(Win("l/icon.lnk"), false);
-        EXPECT_EQ(s.Load(), 1);
+        EXPECT_TRUE(s.Load());
         EXPECT_EQ(s.m_strIconLocation, c.wantLocation);
         EXPECT_EQ(s.m_nIconIndex, c.wantIndex);
         EXPECT_EQ(static_cast<bool>(s.m_hLargeIcon), c.large);
@@ -150,14 +150,14 @@ TEST_F(ShortcutTest, SaveWithoutChangesLeavesTheFileAlone)
     CShortcut s(Win("l/app.lnk"), true);
     // The icon file is not there: the object shows index 0, the file keeps its 7.
     EXPECT_EQ(s.m_nIconIndex, 0);
-    EXPECT_EQ(s.Save(), 1);
+    EXPECT_TRUE(s.Save());
     struct stat after = StatOf(m_dir.HostPath("l/app.lnk"));
     EXPECT_EQ(after.st_ino, before.st_ino) << "not even rewritten";
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 
     // Marked as changed, yet nothing differs from the file: the same bytes go back.
     s.m_bDirty = 1;
-    EXPECT_EQ(s.Save(), 1);
+    EXPECT_TRUE(s.Save());
     EXPECT_EQ(s.m_bDirty, 0);
     EXPECT_EQ(m_dir.ReadFile("l/app.lnk"), bytes);
 }
@@ -172,7 +172,7 @@ TEST_F(ShortcutTest, SaveWritesOnlyWhatChangedAndKeepsTheRest)
     s.m_strIconLocation = Win("apps/app.exe");
     s.m_nIconIndex = 3;
     s.m_bDirty = 1;
-    ASSERT_EQ(s.Save(), 1);
+    ASSERT_TRUE(s.Save());
     CShellLink raw;
     ASSERT_EQ(raw.Load(Win("l/app.lnk"), STGM_READ_), S_OK);
     std::wstring icon;
@@ -201,7 +201,7 @@ TEST_F(ShortcutTest, SaveCreatesANewLink)
     s.m_wHotkey = 0x0341;
     s.m_nShowCmd = 7;
     s.m_bDirty = 1;
-    ASSERT_EQ(s.Save(), 1);
+    ASSERT_TRUE(s.Save());
     CShortcut back(Win("l/new.lnk"), true);
     EXPECT_EQ(back.m_strTarget, s.m_strTarget);
     EXPECT_EQ(back.m_strWorkDir, s.m_strWorkDir);
@@ -214,7 +214,7 @@ TEST_F(ShortcutTest, SaveCreatesANewLink)
     CShortcut nowhere(Win("no such folder/x.lnk"), false);
     nowhere.m_strTarget = Win("apps/app.exe");
     nowhere.m_bDirty = 1;
-    EXPECT_EQ(nowhere.Save(), 0);
+    EXPECT_FALSE(nowhere.Save());
     EXPECT_EQ(nowhere.m_bDirty, 1);
 }
 
@@ -224,7 +224,7 @@ TEST_F(ShortcutTest, SaveNeverOverwritesAFileThatIsNotALink)
     CShortcut s(Win("l/report.lnk"), true);
     s.m_strTarget = Win("apps/app.exe");
     s.m_bDirty = 1;
-    EXPECT_EQ(s.Save(), 0);
+    EXPECT_FALSE(s.Save());
     std::vector<std::uint8_t> now = m_dir.ReadFile("l/report.lnk");
     EXPECT_EQ(std::string(now.begin(), now.end()), "quarterly figures, not a shortcut");
 
@@ -236,7 +236,7 @@ TEST_F(ShortcutTest, SaveNeverOverwritesAFileThatIsNotALink)
     CShortcut d(Win("l/damaged.lnk"), true);
     d.m_strTarget = Win("apps/app.exe");
     d.m_bDirty = 1;
-    EXPECT_EQ(d.Save(), 1);
+    EXPECT_TRUE(d.Save());
     EXPECT_EQ(CShortcut(Win("l/damaged.lnk"), true).m_strTarget, Win("apps/app.exe"));
 }
 
@@ -256,7 +256,7 @@ TEST_F(ShortcutTest, SaveKeepsEveryBlockOfRealLinks)
         CShortcut s(Win("c/sample.lnk"), true);
         s.m_strDescription = L"Changed by the test";
         s.m_bDirty = 1;
-        ASSERT_EQ(s.Save(), 1);
+        ASSERT_TRUE(s.Save());
         ++tried;
 
         CShellLink saved;
@@ -283,7 +283,7 @@ TEST_F(ShortcutTest, ResolveRewritesTargetAndIcon)
     MakeLink("l/notes.lnk", {Win("apps/notes.txt"), Win("work")});
     CShortcut s;
     std::wstring result = L"earlier";
-    ASSERT_TRUE(s.Resolve(nullptr, Win("l/notes.lnk"), result));
+    ASSERT_TRUE(s.Resolve(Win("l/notes.lnk"), result));
     EXPECT_EQ(result, L"earlier\nChanged target: " + Win("apps/notes.txt"));
     // Without an icon of its own the target becomes the icon location.
     CShellLink saved;
@@ -295,7 +295,7 @@ TEST_F(ShortcutTest, ResolveRewritesTargetAndIcon)
     EXPECT_EQ(index, 0);
 
     result.clear();
-    EXPECT_FALSE(s.Resolve(nullptr, Win("l/missing.lnk"), result));
+    EXPECT_FALSE(s.Resolve(Win("l/missing.lnk"), result));
     EXPECT_TRUE(result.empty());
 }
 

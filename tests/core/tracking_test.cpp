@@ -24,7 +24,7 @@ TEST_F(TrackingTest, FlipsOnlyTheLowestBitOfByte21OfANetworkLink)
     ASSERT_GT(before.size(), 22u);
     ASSERT_EQ(before[21] & 1, 0);
     std::wstring result;
-    EXPECT_EQ(SetTracking(Win("net.lnk"), result, true), 0);
+    EXPECT_EQ(SetTracking(Win("net.lnk"), result, true), ETracking::Done);
     EXPECT_EQ(result, L"");
     auto after = m_dir.ReadFile("net.lnk");
     ASSERT_EQ(after.size(), before.size());
@@ -33,7 +33,7 @@ TEST_F(TrackingTest, FlipsOnlyTheLowestBitOfByte21OfANetworkLink)
     EXPECT_EQ(after, before);
 
     // Back again.
-    EXPECT_EQ(SetTracking(Win("net.lnk"), result, false), 0);
+    EXPECT_EQ(SetTracking(Win("net.lnk"), result, false), ETracking::Done);
     EXPECT_EQ(m_dir.ReadFile("net.lnk"), before);
 }
 
@@ -41,12 +41,12 @@ TEST_F(TrackingTest, LeavesLocalLinksAndLinksAlreadyInStateByteIdentical)
 {
     const auto local = m_dir.ReadFile("local.lnk");
     std::wstring result;
-    EXPECT_EQ(SetTracking(Win("local.lnk"), result, true), 1);
+    EXPECT_EQ(SetTracking(Win("local.lnk"), result, true), ETracking::LocalLink);
     EXPECT_EQ(m_dir.ReadFile("local.lnk"), local);
 
     // Already tracking: nothing to write, not reported as local nor as changed.
     const auto net = m_dir.ReadFile("net.lnk");
-    EXPECT_EQ(SetTracking(Win("net.lnk"), result, false), 2);
+    EXPECT_EQ(SetTracking(Win("net.lnk"), result, false), ETracking::AlreadySo);
     EXPECT_EQ(result, L"");
     EXPECT_EQ(m_dir.ReadFile("net.lnk"), net);
 }
@@ -56,7 +56,7 @@ TEST_F(TrackingTest, DryRunReportsButDoesNotWrite)
     const auto before = m_dir.ReadFile("net.lnk");
     g_bDryRun = true;
     std::wstring result;
-    EXPECT_EQ(SetTracking(Win("net.lnk"), result, true), 0);
+    EXPECT_EQ(SetTracking(Win("net.lnk"), result, true), ETracking::Done);
     g_bDryRun = false;
     EXPECT_EQ(m_dir.ReadFile("net.lnk"), before);
 }
@@ -64,12 +64,12 @@ TEST_F(TrackingTest, DryRunReportsButDoesNotWrite)
 TEST_F(TrackingTest, FileErrorsBecomeAResultLineWithThePath)
 {
     std::wstring result;
-    EXPECT_EQ(SetTracking(Win("missing.lnk"), result, true), 0);
+    EXPECT_EQ(SetTracking(Win("missing.lnk"), result, true), ETracking::Done);
     EXPECT_NE(result.find(Found(Win("missing.lnk"))), std::wstring::npos);
     // Too short to hold the flags: left alone, and said so.
     MakeFile("short.lnk", std::string("L\0\0\0", 4));
     result.clear();
-    EXPECT_EQ(SetTracking(Win("short.lnk"), result, true), 0);
+    EXPECT_EQ(SetTracking(Win("short.lnk"), result, true), ETracking::Done);
     EXPECT_EQ(result, L"\nNot a shell link: the file was left as it is");
     EXPECT_EQ(m_dir.ReadFile("short.lnk").size(), 4u);
 }
@@ -110,7 +110,7 @@ TEST_F(TrackingTest, FilesThatAreNoShellLinksAreNeverWritten)
         MakeFile("odd.lnk", f.bytes);
         for (bool nonTracking : {true, false}) {
             std::wstring result;
-            EXPECT_EQ(SetTracking(Win("odd.lnk"), result, nonTracking), 0) << f.what;
+            EXPECT_EQ(SetTracking(Win("odd.lnk"), result, nonTracking), ETracking::Done) << f.what;
             EXPECT_EQ(result, L"\nNot a shell link: the file was left as it is") << f.what;
             const auto after = m_dir.ReadFile("odd.lnk");
             EXPECT_EQ(std::string(after.begin(), after.end()), f.bytes) << f.what;

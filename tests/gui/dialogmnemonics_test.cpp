@@ -23,11 +23,10 @@
 #include "mainwnd/undolastrun.h"
 #include "mainwnd/undolastrun_ui.h"
 #include "modalanswer.h"
-#include "openbox.h"
+#include "openboxfixture.h"
 #include "options/drivespage.h"
 #include "options/genpage.h"
 #include "options/optsheet.h"
-#include "promptfixture.h"
 #include "results/repldlg.h"
 #include "shortcut/chgdlg.h"
 #include "shortcut/icondlg.h"
@@ -56,19 +55,14 @@ bool HasFocus(wxWindow* control)
     return focus && (focus == control || control->IsDescendant(focus));
 }
 
-class MnemonicTableTest : public PromptFixture {
+class MnemonicTableTest : public OpenboxPromptFixture {
 protected:
     void SetUp() override
     {
-        PromptFixture::SetUp();
-        if (const std::string why = m_wm.Start(); !why.empty())
-            GTEST_SKIP() << why;
+        OpenboxPromptFixture::SetUp();
+        if (IsSkipped())
+            return;
         Open();
-    }
-    void TearDown() override
-    {
-        PromptFixture::TearDown();
-        m_wm.Stop();
     }
 
     // `window` is on the screen with the focus.  With `letters` empty only the clashes
@@ -129,7 +123,6 @@ protected:
                                   wxID_CANCEL, 30000));
     }
 
-    COpenbox m_wm;
     wxUIActionSimulator m_sim;
 };
 

@@ -15,8 +15,7 @@
 #include "app/messages.h"
 #include "mainwnd/pathcombo.h"
 #include "modalanswer.h"
-#include "openbox.h"
-#include "promptfixture.h"
+#include "openboxfixture.h"
 #include "shortcut/shortcut.h"
 #include "shortcut/shtprop.h"
 
@@ -24,22 +23,10 @@ using namespace guitest;
 
 namespace {
 
-class FeedbackTest : public PromptFixture {
+class FeedbackTest : public OpenboxPromptFixture {
 protected:
-    void SetUp() override
-    {
-        PromptFixture::SetUp();
-        if (const std::string why = m_wm.Start(); !why.empty())
-            GTEST_SKIP() << why;
-    }
-    void TearDown() override
-    {
-        PromptFixture::TearDown();
-        m_wm.Stop();
-    }
     std::wstring Status() const { return Dlg()->GetStatusBarCtrl()->GetStatusText().ToStdWstring(); }
 
-    COpenbox m_wm;
     wxUIActionSimulator m_sim;
 };
 

@@ -20,8 +20,7 @@
 #include "app/messages.h"
 #include "mainwnd/pathcombo.h"
 #include "mainwnd/selectioncmds.h"
-#include "openbox.h"
-#include "promptfixture.h"
+#include "openboxfixture.h"
 #include "shortcut/shortcut.h"
 #include "shortcut/shtprop.h"
 
@@ -29,13 +28,13 @@ using namespace guitest;
 
 namespace {
 
-class KeyPressTest : public PromptFixture {
+class KeyPressTest : public OpenboxPromptFixture {
 protected:
     void SetUp() override
     {
-        PromptFixture::SetUp();
-        if (const std::string why = m_wm.Start(); !why.empty())
-            GTEST_SKIP() << why;
+        OpenboxPromptFixture::SetUp();
+        if (IsSkipped())
+            return;
         // Two links whose targets are missing: each is reported.
         for (const char* name : {"links/a.lnk", "links/b.lnk"}) {
             m_tmp.MakeDir("links");
@@ -57,12 +56,6 @@ protected:
         Dlg()->GetProcess().m_strOutputFile = CPathNamespace::Get().FromHost(m_tmp.HostPath("report.txt"));
         Dlg()->GetProcess().m_bAppend = 1;
         Dlg()->GetPathBox()->ChangeValue(WinPath("links"));
-    }
-
-    void TearDown() override
-    {
-        PromptFixture::TearDown();
-        m_wm.Stop();
     }
 
     // Presses `key` as the user does and lets everything it causes happen.
@@ -96,7 +89,6 @@ protected:
         FAIL() << "no file line";
     }
 
-    COpenbox m_wm;
     wxUIActionSimulator m_sim;
 };
 

@@ -7,38 +7,23 @@
 #include <wx/uiaction.h>
 
 #include "mainwnd/pathcombo.h"
-#include "openbox.h"
-#include "promptfixture.h"
+#include "openboxfixture.h"
 
 namespace {
 
-using guitest::PromptFixture;
+using guitest::OpenboxPromptFixture;
 using guitest::RunLoopUntil;
 using guitest::Settle;
 
 // Under a window manager, which gives the keyboard to the active window: without one
 // the X server sends keys to whatever window is under the pointer.
-class MainWindowMnemonicTest : public PromptFixture {
+class MainWindowMnemonicTest : public OpenboxPromptFixture {
 protected:
-    void SetUp() override
-    {
-        PromptFixture::SetUp();
-        if (const std::string why = m_wm.Start(); !why.empty())
-            GTEST_SKIP() << why;
-    }
-    void TearDown() override
-    {
-        PromptFixture::TearDown();
-        m_wm.Stop();
-    }
-
     bool HasFocus(wxWindow* control) const
     {
         wxWindow* focus = wxWindow::FindFocus();
         return focus && (focus == control || control->IsDescendant(focus));
     }
-
-    guitest::COpenbox m_wm;
 };
 
 TEST_F(MainWindowMnemonicTest, EachLabelLetterMovesTheFocusToItsControl)

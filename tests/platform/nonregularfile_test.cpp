@@ -43,7 +43,7 @@ TEST(SpecialFiles, EveryOpenRefusesAPipeWithinASecond)
         {"link load for a change", [](const std::wstring& p) { return CShellLink().Load(p, STGM_READWRITE_EXCLUSIVE_); }},
         {"link save", [](const std::wstring& p) { return CShellLink().Save(p, false); }},
         {"url load", [](const std::wstring& p) { return CUrlFile().Load(p, 0); }, L"pipe.url"},
-        {"url load, locked", [](const std::wstring& p) { return CUrlFile().Load(p, 0x40012); }, L"pipe.url"},
+        {"url load, locked", [](const std::wstring& p) { return CUrlFile().Load(p, STGM_PRIORITY_ | STGM_READWRITE_EXCLUSIVE_); }, L"pipe.url"},
         {"atomic write", [](const std::wstring& p) { return WriteFileAtomic(p, {'x'}); }},
     };
     for (const CSpecialCase& c : cases) {

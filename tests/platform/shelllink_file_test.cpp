@@ -16,7 +16,7 @@
 #include "platform/winfile.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"
-#include "support/asuser.h"
+#include "support/childproc.h"
 #include "support/testutil.h"
 
 namespace {

@@ -360,12 +360,12 @@ TEST_F(UrlFileOnDisk, ExclusiveLoadLocksUntilSaved)
     m_dir.WriteFile("a.url", kRich);
     const std::wstring path = m_root + L"A.URL";
     CUrlFile first, second;
-    ASSERT_EQ(first.Load(path, 0x40012), S_OK);
-    EXPECT_EQ(second.Load(path, 0x12), HR_SHARING_VIOLATION);
+    ASSERT_EQ(first.Load(path, STGM_PRIORITY_ | STGM_READWRITE_EXCLUSIVE_), S_OK);
+    EXPECT_EQ(second.Load(path, STGM_READWRITE_EXCLUSIVE_), HR_SHARING_VIOLATION);
     EXPECT_EQ(second.Load(path, 0), S_OK) << "reading without sharing rules still works";
     first.SetURL(L"www.new.example", IURL_SETURL_FL_GUESS_PROTOCOL_);
     ASSERT_EQ(first.Save(path, true), S_OK);
-    EXPECT_EQ(second.Load(path, 0x12), S_OK);
+    EXPECT_EQ(second.Load(path, STGM_READWRITE_EXCLUSIVE_), S_OK);
     std::wstring got;
     second.GetURL(got);
     EXPECT_EQ(got, L"http://www.new.example");

@@ -56,7 +56,7 @@ CIdItemInfo LookUp(const std::wstring& winPath)
     CIdItemInfo info;
     CFindFile find;
     CFindData data;
-    if (winPath.find_first_of(L"*?") != std::wstring::npos || !find.First(winPath, data))
+    if (HasWildcards(winPath) || !find.First(winPath, data))
         return info;
     info.exists = true;
     info.directory = (data.attributes & FILE_ATTRIBUTE_DIRECTORY_) != 0;

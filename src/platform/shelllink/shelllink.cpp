@@ -67,7 +67,7 @@ HRESULT CShellLink::Load(const std::wstring& path, std::uint32_t mode)
         hr = ReadWholeFile(path, data, kMaxLinkFileSize);
     } else {
         m_lock = std::make_unique<CWinFile>();
-        hr = OpenForUpdate(*m_lock, path, (mode & 0x3) != 0);
+        hr = OpenForUpdate(*m_lock, path, IsWritingLoad(mode));
         if (SUCCEEDED(hr))
             hr = m_lock->ReadAll(data, kMaxLinkFileSize);
         if (FAILED(hr))

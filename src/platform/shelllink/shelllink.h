@@ -8,10 +8,7 @@
 #include <vector>
 
 #include "platform/hresult.h"
-
-constexpr std::uint32_t STGM_READ_ = 0x00;
-constexpr std::uint32_t STGM_READWRITE_EXCLUSIVE_ = 0x12;
-constexpr std::uint32_t STGM_READ_EXCLUSIVE_ = 0x10;
+#include "platform/storagemode.h"
 
 // Whether `data` begins as every shell link does: header size 0x4C, then the link
 // class id (20 bytes).  What follows may still be damaged.

@@ -1,1 +1,0 @@
-// The GUI library is assembled from the subsystem folders (see CMakeLists.txt).
