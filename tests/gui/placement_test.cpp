@@ -153,12 +153,10 @@ TEST_F(WindowPlacementTest, TheWindowComesBackWhereItWasMovedAndResized)
 }
 
 // A saved rectangle comes back whole on the screen: where it fits, exactly; one that
-// reaches past an edge is moved in, and one larger than the screen is cut to it.
-// Disabled: openbox places a window that asks for 0,0 (the cases above and left of the
-// screen, and larger than it) by its own rules, centred; a move once the window first
-// had the focus brought it back but raced with openbox's own placement (once the
-// fitting case came back at 0,0), so it is not in; not mended.
-TEST_F(WindowPlacementTest, DISABLED_ASavedRectangleComesBackInsideTheScreen)
+// reaches past an edge is moved in, and one larger than the screen is cut to it.  The
+// cases above and left of the screen and larger than it ask for the screen's corner
+// (0,0), which openbox would otherwise take for no position at all and centre.
+TEST_F(WindowPlacementTest, ASavedRectangleComesBackInsideTheScreen)
 {
     const wxRect area = wxDisplay(0u).GetClientArea();
     ASSERT_GE(area.width, 1100);
