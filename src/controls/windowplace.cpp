@@ -18,7 +18,9 @@ struct CGtkPlaceCalls {
     Flag mapped = reinterpret_cast<Flag>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
     Window gdkWindow = reinterpret_cast<Window>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
     Move gdkMove = reinterpret_cast<Move>(dlsym(RTLD_DEFAULT, "gdk_window_move"));
-    bool Ok() const { return windowMove && realized && mapped && gdkWindow && gdkMove; }
+    using Extents = void (*)(void*, int*);
+    Extents frameExtents = reinterpret_cast<Extents>(dlsym(RTLD_DEFAULT, "gdk_window_get_frame_extents"));
+    bool Ok() const { return windowMove && realized && mapped && gdkWindow && gdkMove && frameExtents; }
 };
 
 const CGtkPlaceCalls& Gtk()
@@ -56,5 +58,22 @@ void KeepFirstPosition(wxTopLevelWindow* window, const wxPoint& at)
 #else
     (void)window;
     (void)at;
+#endif
+}
+
+bool FrameIsAt(wxTopLevelWindow* window, const wxRect& rect)
+{
+#ifdef __WXGTK__
+    if (!window || !window->GetHandle() || !Gtk().Ok())
+        return window && window->GetRect() == rect;
+    void* widget = window->GetHandle();
+    void* gdkWindow = Gtk().gdkWindow(widget);
+    if (!Gtk().mapped(widget) || !gdkWindow)
+        return false;
+    int frame[4] = {0, 0, 0, 0};  // a GdkRectangle: x, y, width, height
+    Gtk().frameExtents(gdkWindow, frame);
+    return wxRect(frame[0], frame[1], frame[2], frame[3]) == rect;
+#else
+    return window && window->GetRect() == rect;
 #endif
 }

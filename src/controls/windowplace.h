@@ -18,3 +18,7 @@ void AskFirstPosition(wxTopLevelWindow* window, const wxPoint& at);
 // Right after the window's first Show(): a window still waiting for its frame's sizes
 // is put at `at` before the window manager sees it.
 void KeepFirstPosition(wxTopLevelWindow* window, const wxPoint& at);
+
+// Whether the window manager has put the window's frame at `rect`, as the X server has
+// it now (what wx reports may still be the rectangle asked for, or one on the way).
+bool FrameIsAt(wxTopLevelWindow* window, const wxRect& rect);

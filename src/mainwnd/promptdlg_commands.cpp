@@ -20,6 +20,7 @@
 #include "controls/aboutbox.h"
 #include "controls/dialogmnemonics.h"
 #include "controls/fstoolbar.h"
+#include "controls/windowplace.h"
 #include "mainwnd/pathcombo.h"
 #include "mainwnd/promptdlg.h"
 
@@ -529,6 +530,15 @@ void CPromptDlg::OnFrameGeometry()
     // that GTK reports a provisional one (at 0,0, or a few pixels wide).
     if (!m_bCreated || !IsShown() || IsIconized() || IsMaximized())
         return;
+    // A window put at its saved rectangle is on the screen once the window manager has
+    // given it that rectangle.  On its way there it reports others (the least size the
+    // window allows, or the size without the frame's borders); one closed by then, as a
+    // command-line run that ends by itself may be, keeps the stored rectangle.
+    if (m_awaitedRect) {
+        if (!FrameIsAt(this, *m_awaitedRect))
+            return;
+        m_awaitedRect.reset();
+    }
     const CWindowRect rect = ToWindowRect(GetRect());
     if (IsKeepableRect(rect)) {
         m_rcNormal = rect;

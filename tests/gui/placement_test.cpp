@@ -150,6 +150,21 @@ TEST_F(WindowPlacementTest, TheWindowComesBackWhereItWasMovedAndResized)
                                            << FrameOf(id).width << "x" << FrameOf(id).height;
     Stop();
     EXPECT_EQ(ParseRect(SavedPosition()), saved) << "a start and a close without a move keep the position";
+
+    // Once back at its place the window is the user's again: a move is kept.
+    id = Start();
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(FrameSettlesAt(id, saved));
+    Output("xdotool windowmove --sync " + id + " 240 190");
+    wxRect moved;
+    ASSERT_TRUE(RunLoopUntil(
+        [&] {
+            moved = FrameOf(id);
+            return moved.x == 240 && moved.y == 190 && Dlg()->GetRect() == moved;
+        },
+        10000));
+    Stop();
+    EXPECT_EQ(ParseRect(SavedPosition()), moved) << "saved " << SavedPosition();
 }
 
 // A saved rectangle comes back whole on the screen: where it fits, exactly; one that
