@@ -61,19 +61,19 @@ void KeepFirstPosition(wxTopLevelWindow* window, const wxPoint& at)
 #endif
 }
 
-bool FrameIsAt(wxTopLevelWindow* window, const wxRect& rect)
+bool FrameHasSize(wxTopLevelWindow* window, const wxSize& size)
 {
 #ifdef __WXGTK__
     if (!window || !window->GetHandle() || !Gtk().Ok())
-        return window && window->GetRect() == rect;
+        return window && window->GetSize() == size;
     void* widget = window->GetHandle();
     void* gdkWindow = Gtk().gdkWindow(widget);
     if (!Gtk().mapped(widget) || !gdkWindow)
         return false;
     int frame[4] = {0, 0, 0, 0};  // a GdkRectangle: x, y, width, height
     Gtk().frameExtents(gdkWindow, frame);
-    return wxRect(frame[0], frame[1], frame[2], frame[3]) == rect;
+    return wxSize(frame[2], frame[3]) == size;
 #else
-    return window && window->GetRect() == rect;
+    return window && window->GetSize() == size;
 #endif
 }

@@ -19,6 +19,6 @@ void AskFirstPosition(wxTopLevelWindow* window, const wxPoint& at);
 // is put at `at` before the window manager sees it.
 void KeepFirstPosition(wxTopLevelWindow* window, const wxPoint& at);
 
-// Whether the window manager has put the window's frame at `rect`, as the X server has
-// it now (what wx reports may still be the rectangle asked for, or one on the way).
-bool FrameIsAt(wxTopLevelWindow* window, const wxRect& rect);
+// Whether the window's frame has `size` on the X server now (what wx reports may still
+// be the size asked for, or one on the way to it).
+bool FrameHasSize(wxTopLevelWindow* window, const wxSize& size);

@@ -198,7 +198,7 @@ void CPromptDlg::PlaceWindow()
             const CWindowRect fit = FitWindowRect(stored, areas[static_cast<std::size_t>(display)]);
             SetSize(wxRect(fit.left, fit.top, fit.Width(), fit.Height()));
             m_firstPlace = wxPoint(fit.left, fit.top);
-            m_awaitedRect = GetRect();
+            m_awaitedSize = GetSize();
             m_rcNormal = ToWindowRect(GetRect());
             return;
         }

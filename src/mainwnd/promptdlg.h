@@ -181,8 +181,8 @@ private:
     bool m_bShownOnScreen = false;  // m_rcNormal came from the window on the screen
     // Where the saved rectangle puts the frame's corner, until the window is first shown.
     std::optional<wxPoint> m_firstPlace;
-    // The saved rectangle the window was put at, until the window manager has given it.
-    std::optional<wxRect> m_awaitedRect;
+    // The size of the saved rectangle the window was put at, until its frame has it.
+    std::optional<wxSize> m_awaitedSize;
     bool m_bCloseWhenStopped = false;
     bool m_bEndingSession = false;
 };
