@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/app.h>
+#include <wx/bookctrl.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/event.h>
@@ -10,6 +11,7 @@
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpdlg.h>
 #include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
 #include <wx/intl.h>
 #include <wx/weakref.h>
 
@@ -57,6 +59,24 @@ void PlaceHelpWindow(wxTopLevelWindow* window, wxWindow* owner)
     window->SetSize(HelpWindowPlace(owner->GetScreenRect(), wxDisplay(owner).GetClientArea()));
 }
 
+// wx lays out the pages beside the help text (contents, index, search) only once GTK
+// has given their notebook its size.  Until then the index's and the search's lists keep
+// their made-up first width (some 40 pixels), too narrow for their scroll bars, and GTK
+// complains as it first fits the window together.  So the window is laid out at its
+// size, and every page at the notebook's, before it is shown.
+void LayOutHelpWindow(wxTopLevelWindow* window)
+{
+    window->Layout();
+    auto* book = wxDynamicCast(window->FindWindow(wxID_HTML_NOTEBOOK), wxBookCtrlBase);
+    if (!book)
+        return;
+    for (std::size_t i = 0; i < book->GetPageCount(); ++i) {
+        wxWindow* page = book->GetPage(i);
+        page->SetSize(book->GetClientSize());
+        page->Layout();
+    }
+}
+
 // wx's help controller with its windows placed as they are made.
 class CPlacedHelpController : public wxHtmlHelpController {
 public:
@@ -67,12 +87,14 @@ protected:
     {
         wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
         PlaceHelpWindow(frame, m_owner);
+        LayOutHelpWindow(frame);
         return frame;
     }
     wxHtmlHelpDialog* CreateHelpDialog(wxHtmlHelpData* data) override
     {
         wxHtmlHelpDialog* dialog = wxHtmlHelpController::CreateHelpDialog(data);
         PlaceHelpWindow(dialog, m_owner);
+        LayOutHelpWindow(dialog);
         return dialog;
     }
 

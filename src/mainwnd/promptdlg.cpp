@@ -18,6 +18,7 @@
 #include "app/messageids.h"
 #include "app/messages.h"
 #include "app/windowfit.h"
+#include "controls/windowplace.h"
 #include "controls/fstoolbar.h"
 #include "mainwnd/pathcombo.h"
 #include "mainwnd/qvlistbox.h"
@@ -108,6 +109,20 @@ bool CPromptDlg::Create(wxWindow* parent)
     return true;
 }
 
+bool CPromptDlg::Show(bool show)
+{
+    // A window manager places a window by its own rules unless the window says where it
+    // goes; what wx says about it is not enough (see windowplace.h).
+    if (show && m_firstPlace && !IsShown())
+        AskFirstPosition(this, *m_firstPlace);
+    const bool changed = wxFrame::Show(show);
+    if (show && changed && m_firstPlace) {
+        KeepFirstPosition(this, *m_firstPlace);
+        m_firstPlace.reset();
+    }
+    return changed;
+}
+
 void CPromptDlg::CreateControls()
 {
     m_pPanel = LoadDialogPanel(this, res::kMainDialog);
@@ -183,6 +198,8 @@ void CPromptDlg::PlaceWindow()
         if (display >= 0) {
             const CWindowRect fit = FitWindowRect(stored, areas[static_cast<std::size_t>(display)]);
             SetSize(wxRect(fit.left, fit.top, fit.Width(), fit.Height()));
+            m_firstPlace = wxPoint(fit.left, fit.top);
+            m_awaitedSize = GetSize();
             m_rcNormal = ToWindowRect(GetRect());
             return;
         }

@@ -5,6 +5,7 @@
 //
 // It is a frame holding the controls of dialog 102 on a panel, so it can carry a menu
 // bar, a toolbar and a status bar; Enter and Escape behave as in the dialog.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ public:
 
     // Makes the window and initialises it; the caller shows it.
     bool Create(wxWindow* parent = nullptr);
+    // The first showing puts the window at its saved place under any window manager.
+    bool Show(bool show = true) override;
 
     // ---- data exchange and settings
     // Controls -> `process` (true) or `process` -> controls (false).  Reading with
@@ -176,6 +179,10 @@ private:
     CWindowRect m_rcNormal;
     bool m_bCreated = false;
     bool m_bShownOnScreen = false;  // m_rcNormal came from the window on the screen
+    // Where the saved rectangle puts the frame's corner, until the window is first shown.
+    std::optional<wxPoint> m_firstPlace;
+    // The size of the saved rectangle the window was put at, until its frame has it.
+    std::optional<wxSize> m_awaitedSize;
     bool m_bCloseWhenStopped = false;
     bool m_bEndingSession = false;
 };

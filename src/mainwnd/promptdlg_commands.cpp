@@ -21,6 +21,7 @@
 #include "controls/aboutbox.h"
 #include "controls/dialogmnemonics.h"
 #include "controls/fstoolbar.h"
+#include "controls/windowplace.h"
 #include "mainwnd/pathcombo.h"
 #include "mainwnd/promptdlg.h"
 
@@ -531,6 +532,15 @@ void CPromptDlg::OnFrameGeometry()
     // that GTK reports a provisional one (at 0,0, or a few pixels wide).
     if (!m_bCreated || !IsShown() || IsIconized() || IsMaximized())
         return;
+    // A window put at its saved rectangle is on the screen once its frame has that
+    // rectangle's size.  On its way there it reports others (the least size the window
+    // allows, say); one closed by then, as a command-line run that ends by itself may
+    // be, keeps the stored rectangle.
+    if (m_awaitedSize) {
+        if (!FrameHasSize(this, *m_awaitedSize))
+            return;
+        m_awaitedSize.reset();
+    }
     const CWindowRect rect = ToWindowRect(GetRect());
     if (IsKeepableRect(rect)) {
         m_rcNormal = rect;

@@ -7,6 +7,7 @@
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
+#include "app/helpbook.h"
 #include "options/colorpalette.h"
 
 namespace {
@@ -117,6 +118,10 @@ CColorBtnDlg::CColorBtnDlg(CColorBtn* owner, int selected)
     auto* other = new wxButton(this, IDC_OTHER, _("Other..."), ConvertDialogToPixels(wxPoint(1, 60)),
                                ConvertDialogToPixels(wxSize(47, 11)));
     other->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOther(); });
+    other->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        if (!OnPopupKey(event))
+            event.Skip();
+    });
     // The template's button is lower than the toolkit draws one, and a translation may
     // be wider: the button takes what its label needs, the popup grows around it.
     wxSize button = other->GetSize();
@@ -131,13 +136,12 @@ CColorBtnDlg::CColorBtnDlg(CColorBtn* owner, int selected)
     Bind(wxEVT_LEFT_DOWN, &CColorBtnDlg::OnMouseDown, this);
     Bind(wxEVT_LEFT_UP, &CColorBtnDlg::OnMouseUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CColorBtnDlg::OnCaptureLost, this);
+    // Only while the popup could not have the mouse: wx sends no key to the dialog
+    // itself while one of its windows holds the mouse, so the cells and the button
+    // answer these keys then.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() != WXK_ESCAPE) {
+        if (!OnPopupKey(event))
             event.Skip();
-            return;
-        }
-        Release();
-        EndModal(wxID_CANCEL);
     });
     g_pCurrent = this;
 }
@@ -232,8 +236,38 @@ void CColorBtnDlg::OnCaptureLost(wxMouseCaptureLostEvent& /*event*/)
         EndModal(wxID_CANCEL);
 }
 
+bool CColorBtnDlg::OnPopupKey(const wxKeyEvent& event)
+{
+    if (event.GetModifiers() != wxMOD_NONE)
+        return false;
+    switch (event.GetKeyCode()) {
+    case WXK_ESCAPE:
+        Release();
+        EndModal(wxID_CANCEL);
+        return true;
+    case WXK_F1:
+        OnHelp();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CColorBtnDlg::OnHelp()
+{
+    // The palette is described with the page its buttons are on.  The help window,
+    // modal over the popup, needs the mouse the popup holds; the popup takes it back
+    // once the help is closed.
+    Release();
+    HelpBook().WinHelp(help::kOptionsGeneral, help::kHelpContext, this);
+    if (IsModal())
+        Grab();
+}
+
 void CColorBtnDlg::OnCellKey(wxKeyEvent& event)
 {
+    if (OnPopupKey(event))
+        return;
     auto* cell = dynamic_cast<CColorCell*>(event.GetEventObject());
     if (!cell) {
         event.Skip();

@@ -24,6 +24,8 @@ public:
     void OnCell(int index);
     // The "Other..." button.
     void OnOther();
+    // F1: the help on the palette, over the popup.
+    void OnHelp();
 
     // The system colour dialog; tests put their own answer in.  True when a colour
     // was chosen (0x00BBGGRR in `colour`).
@@ -41,6 +43,8 @@ private:
     void OnMouseUp(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnCellKey(wxKeyEvent& event);
+    // Escape and F1, wherever the popup's focus is; true when `event` was one of them.
+    bool OnPopupKey(const wxKeyEvent& event);
     wxWindow* ChildAt(const wxPoint& screenPoint) const;
 
     CColorBtn* m_pOwner;

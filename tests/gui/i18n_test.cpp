@@ -502,10 +502,6 @@ TEST_P(GermanWindowTest, ShowsNoEnglishTextAndNoLabelCutShort)
 TEST_P(GermanWindowTest, F1OpensItsOwnTopicOfTheGermanBook)
 {
     const CWindowCase& c = GetParam();
-    // The colour popup holds the mouse while it is open and gets no key of its own
-    // under a bare X server, so F1 there is not seen yet.
-    if (std::string(c.name) == "ColourPopup")
-        GTEST_SKIP() << "F1 in the colour popup is not answered yet";
     wxString page, anchor, book;
     wxRect placed, expected;
     WithWindow(c, [&](wxWindow* window) {

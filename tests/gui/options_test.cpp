@@ -444,6 +444,46 @@ TEST_F(OptionsTest, PopupTakesClicksWhileItHoldsTheMouse)
     EXPECT_EQ(Dlg()->GetSettings().m_crString, before);
 }
 
+// The popup under the real keyboard while it holds the mouse (wx then sends the popup
+// itself no key): the arrows and Enter pick a cell, Escape closes it unchanged.
+TEST_F(OptionsTest, PopupTakesKeysWhileItHoldsTheMouse)
+{
+    Open();
+    wxUIActionSimulator sim;
+    auto openPopup = [] {
+        General().m_btnFoundColor->Choose();
+        return true;
+    };
+    // Real keys go to the window with the keyboard focus, a cell of the popup.
+    auto pressOnCell = [&sim](int cell, std::vector<int> keys) {
+        CColorBtnDlg* popup = CColorBtnDlg::Current();
+        if (!popup || !popup->IsShown() || !popup->HasCapture())
+            return false;
+        popup->Raise();
+        popup->FindWindow(CColorBtnDlg::IDC_FIRST_CELL + cell)->SetFocus();
+        guitest::Settle(100);
+        for (int key : keys)
+            sim.Char(key);
+        return true;
+    };
+    std::uint32_t before = 0;
+    OpenOptions({[&] {
+                     Sheet().GetBookCtrl()->SetSelection(0);
+                     before = General().m_btnFoundColor->m_color;
+                     return true;
+                 },
+                 openPopup, [&] { return pressOnCell(3, {WXK_ESCAPE}); },
+                 [&] {
+                     if (CColorBtnDlg::Current())
+                         return false;
+                     EXPECT_EQ(General().m_btnFoundColor->m_color, before);
+                     return openPopup();
+                 },
+                 [&] { return pressOnCell(5, {WXK_DOWN, WXK_RETURN}); },
+                 [] { return CColorBtnDlg::Current() == nullptr; }, Cancel});
+    EXPECT_EQ(CColorPalette::Shared().Age(9), 1) << "the cell below cell 5 was used";
+}
+
 TEST_F(OptionsTest, MasksFromTheIncludeExcludeDialog)
 {
     Open();

@@ -150,15 +150,28 @@ TEST_F(WindowPlacementTest, TheWindowComesBackWhereItWasMovedAndResized)
                                            << FrameOf(id).width << "x" << FrameOf(id).height;
     Stop();
     EXPECT_EQ(ParseRect(SavedPosition()), saved) << "a start and a close without a move keep the position";
+
+    // Once back at its place the window is the user's again: a move is kept.
+    id = Start();
+    ASSERT_FALSE(id.empty());
+    ASSERT_TRUE(FrameSettlesAt(id, saved));
+    Output("xdotool windowmove --sync " + id + " 240 190");
+    wxRect moved;
+    ASSERT_TRUE(RunLoopUntil(
+        [&] {
+            moved = FrameOf(id);
+            return moved.x == 240 && moved.y == 190 && Dlg()->GetRect() == moved;
+        },
+        10000));
+    Stop();
+    EXPECT_EQ(ParseRect(SavedPosition()), moved) << "saved " << SavedPosition();
 }
 
 // A saved rectangle comes back whole on the screen: where it fits, exactly; one that
-// reaches past an edge is moved in, and one larger than the screen is cut to it.
-// Disabled: openbox places a window that asks for 0,0 (the cases above and left of the
-// screen, and larger than it) by its own rules, centred; a move once the window first
-// had the focus brought it back but raced with openbox's own placement (once the
-// fitting case came back at 0,0), so it is not in; not mended.
-TEST_F(WindowPlacementTest, DISABLED_ASavedRectangleComesBackInsideTheScreen)
+// reaches past an edge is moved in, and one larger than the screen is cut to it.  The
+// cases above and left of the screen and larger than it ask for the screen's corner
+// (0,0), which openbox would otherwise take for no position at all and centre.
+TEST_F(WindowPlacementTest, ASavedRectangleComesBackInsideTheScreen)
 {
     const wxRect area = wxDisplay(0u).GetClientArea();
     ASSERT_GE(area.width, 1100);

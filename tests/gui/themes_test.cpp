@@ -136,10 +136,9 @@ TEST(Themes, EveryDialogOpensWithoutWarnings)
         ExpectCleanRun("EveryDialog", c);
 }
 
-// Disabled: wx's help window lays out a scroll bar smaller than GTK allows
-// ("gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkScrollbar"), four
-// criticals a run; not mended yet.
-TEST(Themes, DISABLED_HelpWindowOpensWithoutWarnings)
+// The help window as a frame beside the main window and as a modal dialog over a
+// dialog: its lists come to the screen with room for their scroll bars.
+TEST(Themes, HelpWindowOpensWithoutWarnings)
 {
     for (const CThemeCase& c : kThemeCases)
         ExpectCleanRun("HelpWindow", c);
