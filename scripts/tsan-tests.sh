@@ -5,7 +5,15 @@
 # usage: scripts/tsan-tests.sh BUILD_DIR
 set -euo pipefail
 build="${1:?usage: scripts/tsan-tests.sh BUILD_DIR}"
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+# One report stands outside our code: the SMB library guesses the user's name with
+# getpwuid on each worker's thread.  The C library fills that call's result under its
+# own lock, and every thread looks up the same user, so the bytes written are the same;
+# the report is on the sanitizer's own marking of the result.  Our code asks
+# getpwuid_r (platform/userentry).
+supp="$(mktemp)"
+trap 'rm -f "$supp"' EXIT
+printf 'race:cli_credentials_guess\n' > "$supp"
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$supp ${TSAN_OPTIONS:-}"
 filter='ReadAheadTest.*:ParallelRunTest.*:SmbParallelRun.*:SmbParallelUnreachable.*:SmbContextPool.*'
 # ThreadSanitizer needs the address layout it was built for: kernels that randomise
 # mappings more widely than it expects get the run without randomisation.
