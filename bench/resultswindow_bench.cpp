@@ -37,7 +37,7 @@ int main()
 #include <thread>
 #include <vector>
 
-#include "app/guipump.h"
+#include "app/messagepump_ui.h"
 #include "app/messagepump.h"
 #include "results/searchlistbox.h"
 #include "guibench.h"

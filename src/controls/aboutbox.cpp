@@ -9,8 +9,8 @@
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
-#include "app/appresources.h"
-#include "app/helpbook.h"
+#include "app/appresources_ui.h"
+#include "app/helpbook_ui.h"
 #include "app/messageids.h"
 #include "app/messages.h"
 #include "controls/abouttext.h"

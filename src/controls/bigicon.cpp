@@ -3,7 +3,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
-#include "app/appresources.h"
+#include "app/appresources_ui.h"
 
 CBigIcon::CBigIcon(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : wxControl(parent, id, pos, size, wxBORDER_NONE)

@@ -10,8 +10,8 @@
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
-#include "app/appresources.h"
-#include "app/helpbook.h"
+#include "app/appresources_ui.h"
+#include "app/helpbook_ui.h"
 #include "controls/dialogmnemonics.h"
 #include "controls/fstoolbar.h"
 

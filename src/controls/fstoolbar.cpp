@@ -9,7 +9,7 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
-#include "app/appresources.h"
+#include "app/appresources_ui.h"
 #include "app/commandids.h"
 #include "controls/customizetoolbardlg.h"
 #include "controls/toolbarcustomize.h"

@@ -8,7 +8,7 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
-#include "app/appresources.h"
+#include "app/appresources_ui.h"
 #include "app/commandids.h"
 #include "controls/linkshortcut.h"
 #include "controls/readablecolour.h"

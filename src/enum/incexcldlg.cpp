@@ -9,7 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/helpbook.h"
+#include "app/helpbook_ui.h"
 #include "controls/dialogmnemonics.h"
 
 CIncExclDlg::CIncExclDlg(const std::wstring& masks, wxWindow* parent)

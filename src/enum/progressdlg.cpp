@@ -5,7 +5,7 @@
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
-#include "app/helpbook.h"
+#include "app/helpbook_ui.h"
 #include "app/messagepump.h"
 #include "app/messages.h"
 

@@ -13,7 +13,7 @@
 #include <wx/translation.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/appresources.h"
+#include "app/appresources_ui.h"
 #include "app/commandids.h"
 #include "app/messageids.h"
 #include "app/messages.h"

@@ -13,11 +13,11 @@
 #include <wx/translation.h>
 
 #include "app/commandids.h"
-#include "app/helpbook.h"
+#include "app/helpbook_ui.h"
 #include "app/langmodule_text.h"
 #include "app/messageids.h"
 #include "app/messages.h"
-#include "app/msgbox.h"
+#include "app/msgbox_ui.h"
 #include "controls/aboutbox.h"
 #include "controls/dialogmnemonics.h"
 #include "controls/fstoolbar.h"

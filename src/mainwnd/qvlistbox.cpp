@@ -6,7 +6,7 @@
 
 #include <cwctype>
 
-#include "app/appresources.h"
+#include "app/appresources_ui.h"
 #include "app/messageids.h"
 #include "app/messages.h"
 #include "platform/urlfile.h"

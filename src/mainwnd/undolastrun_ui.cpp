@@ -11,7 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
-#include "app/helpbook.h"
+#include "app/helpbook_ui.h"
 #include "mainwnd/undolastrun.h"
 
 CUndoLastRunDlg::CUndoLastRunDlg(const CUndoLastRun& undo, wxWindow* parent)

@@ -7,7 +7,7 @@
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
-#include "app/helpbook.h"
+#include "app/helpbook_ui.h"
 #include "options/colorpalette.h"
 
 namespace {

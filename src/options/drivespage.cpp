@@ -7,9 +7,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/helpbook.h"
-#include "app/langmodule.h"
-#include "app/msgbox.h"
+#include "app/helpbook_ui.h"
+#include "app/langmodule_ui.h"
+#include "app/msgbox_ui.h"
 #include "controls/dialogmnemonics.h"
 
 CDrivesPage::CDrivesPage(wxWindow* parent) : wxPanel(parent, wxID_ANY)

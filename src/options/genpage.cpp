@@ -11,7 +11,7 @@
 
 #include "app/messageids.h"
 #include "app/messages.h"
-#include "app/msgbox.h"
+#include "app/msgbox_ui.h"
 #include "enum/incexcldlg.h"
 #include "options/colorbtn.h"
 #include "platform/winpath.h"

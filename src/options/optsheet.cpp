@@ -4,8 +4,8 @@
 #include <wx/button.h>
 #include <wx/textctrl.h>
 
-#include "app/helpbook.h"
-#include "app/langmodule.h"
+#include "app/helpbook_ui.h"
+#include "app/langmodule_ui.h"
 #include "controls/dialogmnemonics.h"
 #include "controls/resizingdlg.h"
 #include "options/drivespage.h"

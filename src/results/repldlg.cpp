@@ -3,7 +3,7 @@
 #include <wx/button.h>
 #include <wx/translation.h>
 
-#include "app/helpbook.h"
+#include "app/helpbook_ui.h"
 #include "app/messageids.h"
 #include "app/messages.h"
 #include "controls/dialogmnemonics.h"

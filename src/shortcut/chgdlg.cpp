@@ -7,10 +7,10 @@
 #include <wx/textctrl.h>
 #include <wx/translation.h>
 
-#include "app/helpbook.h"
+#include "app/helpbook_ui.h"
 #include "app/messageids.h"
 #include "app/messages.h"
-#include "app/msgbox.h"
+#include "app/msgbox_ui.h"
 #include "controls/resizingdlg.h"
 #include "shortcut/splittext.h"
 #include "controls/dialogmnemonics.h"

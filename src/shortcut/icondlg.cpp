@@ -13,11 +13,11 @@
 #include <wx/textctrl.h>
 #include <wx/vlbox.h>
 
-#include "app/appresources.h"
-#include "app/helpbook.h"
+#include "app/appresources_ui.h"
+#include "app/helpbook_ui.h"
 #include "app/messageids.h"
 #include "app/messages.h"
-#include "app/msgbox.h"
+#include "app/msgbox_ui.h"
 #include "controls/dialogmnemonics.h"
 #include "platform/winpath.h"
 #include "shortcut/filedialogs.h"

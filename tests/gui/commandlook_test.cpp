@@ -13,8 +13,8 @@
 
 #include <memory>
 
-#include "app/appresources.h"
-#include "app/helpbook.h"
+#include "app/appresources_ui.h"
+#include "app/helpbook_ui.h"
 #include "controls/aboutbox.h"
 #include "controls/bigicon.h"
 #include "controls/fstoolbar.h"

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-#include "app/appresources.h"
-#include "app/helpbook.h"
+#include "app/appresources_ui.h"
+#include "app/helpbook_ui.h"
 #include "controls/customizetoolbardlg.h"
 #include "controls/fstoolbar.h"
 #include "platform/wxprofile.h"

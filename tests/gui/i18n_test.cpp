@@ -30,9 +30,9 @@
 #include <string>
 #include <vector>
 
-#include "app/appresources.h"
-#include "app/helpbook.h"
-#include "app/langmodule.h"
+#include "app/appresources_ui.h"
+#include "app/helpbook_ui.h"
+#include "app/langmodule_ui.h"
 #include "app/langmodule_mo.h"
 #include "app/langmodule_text.h"
 #include "controls/aboutbox.h"

@@ -17,7 +17,7 @@
 #include <regex>
 #include <sstream>
 
-#include "app/appresources.h"
+#include "app/appresources_ui.h"
 #include "app/messages.h"
 #include "controls/fstoolbar.h"
 #include "mainwnd/pathcombo.h"

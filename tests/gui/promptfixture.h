@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "app/commandids.h"
-#include "app/guipump.h"
-#include "app/msgbox.h"
+#include "app/messagepump_ui.h"
+#include "app/msgbox_ui.h"
 #include "mainwnd/promptdlg.h"
 #include "mainwnd/qvlistbox.h"
 #include "platform/profile.h"

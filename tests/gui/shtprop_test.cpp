@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/appresources.h"
+#include "app/appresources_ui.h"
 #include "lnkinfo.h"
 #include "modalanswer.h"
 #include "promptfixture.h"

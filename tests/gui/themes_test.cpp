@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "app/appresources.h"
-#include "app/helpbook.h"
+#include "app/appresources_ui.h"
+#include "app/helpbook_ui.h"
 #include "app/messages.h"
 #include "controls/aboutbox.h"
 #include "controls/bigicon.h"

@@ -1,4 +1,4 @@
-#include "app/helpbook.h"
+#include "app/helpbook_ui.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@
 #include <wx/intl.h>
 #include <wx/weakref.h>
 
-#include "app/appresources.h"
+#include "app/appresources_ui.h"
 
 namespace {
 

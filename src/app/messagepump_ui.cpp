@@ -1,4 +1,4 @@
-#include "app/guipump.h"
+#include "app/messagepump_ui.h"
 
 #include <wx/app.h>
 

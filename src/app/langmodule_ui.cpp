@@ -1,4 +1,4 @@
-#include "app/langmodule.h"
+#include "app/langmodule_ui.h"
 
 #include <wx/button.h>
 #include <wx/filename.h>
@@ -9,7 +9,7 @@
 
 #include <utility>
 
-#include "app/helpbook.h"
+#include "app/helpbook_ui.h"
 #include "app/langmodule_text.h"
 #include "app/messageids.h"
 #include "app/messages.h"

@@ -9,7 +9,7 @@
 
 #include <wx/app.h>
 
-#include "app/langmodule.h"
+#include "app/langmodule_ui.h"
 
 class CPromptDlg;
 class IProfileStore;

@@ -1,4 +1,4 @@
-#include "app/msgbox.h"
+#include "app/msgbox_ui.h"
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>

@@ -1,4 +1,4 @@
-#include "app/appresources.h"
+#include "app/appresources_ui.h"
 
 #include <dlfcn.h>
 
