@@ -10,7 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "app/helpbook_ui.h"
-#include "controls/dialogmnemonics.h"
+#include "controls/dialogmnemonics_ui.h"
 
 CIncExclDlg::CIncExclDlg(const std::wstring& masks, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, _("Include/Exclude Files and Directories")), m_strMasks(masks), m_editor(masks)

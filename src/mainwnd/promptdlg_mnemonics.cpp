@@ -3,7 +3,7 @@
 // itself over the controls of its panel.
 #include <wx/panel.h>
 
-#include "controls/dialogmnemonics.h"
+#include "controls/dialogmnemonics_ui.h"
 #include "mainwnd/promptdlg.h"
 
 bool CPromptDlg::DoMnemonic(wchar_t key) { return m_pPanel && DoDialogMnemonic(m_pPanel, key); }

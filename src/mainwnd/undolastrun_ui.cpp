@@ -1,7 +1,7 @@
 #include "mainwnd/undolastrun_ui.h"
 
-#include "controls/dialogmnemonics.h"
-#include "controls/resizingdlg.h"
+#include "controls/dialogmnemonics_ui.h"
+#include "controls/resizingdlg_ui.h"
 #include <algorithm>
 
 #include <wx/button.h>

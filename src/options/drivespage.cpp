@@ -10,7 +10,7 @@
 #include "app/helpbook_ui.h"
 #include "app/langmodule_ui.h"
 #include "app/msgbox_ui.h"
-#include "controls/dialogmnemonics.h"
+#include "controls/dialogmnemonics_ui.h"
 
 CDrivesPage::CDrivesPage(wxWindow* parent) : wxPanel(parent, wxID_ANY)
 {

@@ -6,8 +6,8 @@
 
 #include "app/helpbook_ui.h"
 #include "app/langmodule_ui.h"
-#include "controls/dialogmnemonics.h"
-#include "controls/resizingdlg.h"
+#include "controls/dialogmnemonics_ui.h"
+#include "controls/resizingdlg_ui.h"
 #include "options/drivespage.h"
 #include "options/genpage.h"
 #include "options/ignpage.h"

@@ -6,7 +6,7 @@
 #include "app/helpbook_ui.h"
 #include "app/messageids.h"
 #include "app/messages.h"
-#include "controls/dialogmnemonics.h"
+#include "controls/dialogmnemonics_ui.h"
 #include "results/markup.h"
 #include "results/searchlistbox.h"
 

@@ -7,7 +7,7 @@
 // (ApplyReplAnswer, with the shortcut's folder for the rest-in-folder answers).
 #include <string>
 
-#include "controls/resizingdlg.h"
+#include "controls/resizingdlg_ui.h"
 #include "shortcut/confirmstate.h"
 
 class CSearchListBox;

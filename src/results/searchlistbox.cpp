@@ -4,7 +4,7 @@
 #include <wx/menu.h>
 
 #include "app/commandids.h"
-#include "controls/readablecolour.h"
+#include "controls/readablecolour_ui.h"
 #include "results/clipboardtext.h"
 #include "results/linelayout.h"
 #include "results/markup.h"

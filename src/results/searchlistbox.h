@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/horizscrlistbox.h"
+#include "controls/horizscrlistbox_ui.h"
 #include "results/resultslist.h"
 
 class wxMenu;

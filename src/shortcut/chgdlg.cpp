@@ -11,9 +11,9 @@
 #include "app/messageids.h"
 #include "app/messages.h"
 #include "app/msgbox_ui.h"
-#include "controls/resizingdlg.h"
+#include "controls/resizingdlg_ui.h"
 #include "shortcut/splittext.h"
-#include "controls/dialogmnemonics.h"
+#include "controls/dialogmnemonics_ui.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "app/messageids.h"
 #include "app/messages.h"
 #include "app/msgbox_ui.h"
-#include "controls/dialogmnemonics.h"
+#include "controls/dialogmnemonics_ui.h"
 #include "platform/winpath.h"
 #include "shortcut/filedialogs.h"
 #include "shortcut/iconbitmap.h"

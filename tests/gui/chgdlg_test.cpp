@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "app/messages.h"
-#include "controls/fstoolbar.h"
+#include "controls/fstoolbar_ui.h"
 #include "mainwnd/pathcombo.h"
 #include "modalanswer.h"
 #include "promptfixture.h"

@@ -13,8 +13,8 @@
 
 #include "app/appresources_ui.h"
 #include "app/helpbook_ui.h"
-#include "controls/customizetoolbardlg.h"
-#include "controls/fstoolbar.h"
+#include "controls/toolbarcustomize_ui.h"
+#include "controls/fstoolbar_ui.h"
 #include "platform/wxprofile.h"
 #include "promptfixture.h"
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "controls/aboutbox.h"
-#include "controls/customizetoolbardlg.h"
-#include "controls/dialogmnemonics.h"
+#include "controls/abouttext_ui.h"
+#include "controls/toolbarcustomize_ui.h"
+#include "controls/dialogmnemonics_ui.h"
 #include "enum/incexcldlg.h"
 #include "enum/progressdlg.h"
 #include "mainwnd/undolastrun.h"

@@ -19,7 +19,7 @@
 
 #include "app/appresources_ui.h"
 #include "app/messages.h"
-#include "controls/fstoolbar.h"
+#include "controls/fstoolbar_ui.h"
 #include "mainwnd/pathcombo.h"
 #include "promptfixture.h"
 #include "shortcut/shortcut.h"

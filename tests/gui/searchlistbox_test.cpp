@@ -20,7 +20,7 @@
 #include <string>
 
 #include "app/commandids.h"
-#include "controls/readablecolour.h"
+#include "controls/readablecolour_ui.h"
 #include "results/linelayout.h"
 #include "results/markup.h"
 #include "results/searchlistbox.h"

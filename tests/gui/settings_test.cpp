@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/processinfo.h"
-#include "controls/fstoolbar.h"
+#include "controls/fstoolbar_ui.h"
 #include "mainwnd/pathcombo.h"
 #include "platform/wxprofile.h"
 #include "promptfixture.h"

@@ -1,4 +1,4 @@
-#include "controls/dialogmnemonics.h"
+#include "controls/dialogmnemonics_ui.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "controls/customizetoolbardlg.h"
+#include "controls/toolbarcustomize_ui.h"
 
 #include <algorithm>
 
@@ -12,8 +12,8 @@
 
 #include "app/appresources_ui.h"
 #include "app/helpbook_ui.h"
-#include "controls/dialogmnemonics.h"
-#include "controls/fstoolbar.h"
+#include "controls/dialogmnemonics_ui.h"
+#include "controls/fstoolbar_ui.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "controls/windowplace.h"
+#include "controls/windowplace_ui.h"
 
 #include <dlfcn.h>
 

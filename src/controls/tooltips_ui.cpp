@@ -1,4 +1,4 @@
-#include "controls/tooltips.h"
+#include "controls/tooltips_ui.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "controls/aboutbox.h"
+#include "controls/abouttext_ui.h"
 
 #include <algorithm>
 
@@ -14,9 +14,9 @@
 #include "app/messageids.h"
 #include "app/messages.h"
 #include "controls/abouttext.h"
-#include "controls/bigicon.h"
-#include "controls/dialogmnemonics.h"
-#include "controls/hlinkctrl.h"
+#include "controls/bigicon_ui.h"
+#include "controls/dialogmnemonics_ui.h"
+#include "controls/linkshortcut_ui.h"
 
 const wchar_t* const CAboutBox::kWebUrl = L"https://quorvel.example.org/";
 const wchar_t* const CAboutBox::kMailUrl = L"mailto:info@quorvel.example.org";

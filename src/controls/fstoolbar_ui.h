@@ -10,7 +10,7 @@
 
 #include <wx/toolbar.h>
 
-#include "controls/tooltips.h"
+#include "controls/tooltips_ui.h"
 
 // One button of the loaded resource: its command (0 for a separator), its picture in
 // the strip, whether it is enabled as stored (buttons are stored disabled) and its name.

@@ -1,4 +1,4 @@
-#include "controls/fstoolbar.h"
+#include "controls/fstoolbar_ui.h"
 
 #include <dlfcn.h>
 
@@ -11,7 +11,7 @@
 
 #include "app/appresources_ui.h"
 #include "app/commandids.h"
-#include "controls/customizetoolbardlg.h"
+#include "controls/toolbarcustomize_ui.h"
 #include "controls/toolbarcustomize.h"
 #include "platform/profile.h"
 

@@ -1,4 +1,4 @@
-#include "controls/resizingdlg.h"
+#include "controls/resizingdlg_ui.h"
 
 #include <algorithm>
 

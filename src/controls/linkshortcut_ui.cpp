@@ -1,4 +1,4 @@
-#include "controls/hlinkctrl.h"
+#include "controls/linkshortcut_ui.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@
 #include "app/appresources_ui.h"
 #include "app/commandids.h"
 #include "controls/linkshortcut.h"
-#include "controls/readablecolour.h"
+#include "controls/readablecolour_ui.h"
 #include "platform/urlfile.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "controls/bigicon.h"
+#include "controls/bigicon_ui.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>

@@ -1,4 +1,4 @@
-#include "controls/horizscrlistbox.h"
+#include "controls/horizscrlistbox_ui.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/evtloop.h>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cwctype>
 
-#include "controls/readablecolour.h"
+#include "controls/readablecolour_ui.h"
 
 namespace {
 
