@@ -26,8 +26,8 @@
 #include "mainwnd/promptdlg.h"
 
 #include "app/messages.h"
-#include "enum/dirdlg.h"
-#include "enum/progressdlg.h"
+#include "enum/folderpath_ui.h"
+#include "enum/progressdlg_ui.h"
 #include "mainwnd/qvlistbox.h"
 #include "results/repldlg.h"
 #include "shortcut/chgdlg.h"

@@ -12,7 +12,7 @@
 #include "app/messageids.h"
 #include "app/messages.h"
 #include "app/msgbox_ui.h"
-#include "enum/incexcldlg.h"
+#include "enum/incexclrules_ui.h"
 #include "options/colorbtn.h"
 #include "platform/winpath.h"
 

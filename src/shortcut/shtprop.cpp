@@ -18,7 +18,7 @@
 #include "app/msgbox_ui.h"
 #include "controls/dialogmnemonics_ui.h"
 #include "controls/resizingdlg_ui.h"
-#include "enum/dirdlg.h"
+#include "enum/folderpath_ui.h"
 #include "platform/icons.h"
 #include "platform/shellfolders.h"
 #include "shortcut/filedialogs.h"

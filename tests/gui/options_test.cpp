@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/messages.h"
-#include "enum/incexcldlg.h"
+#include "enum/incexclrules_ui.h"
 #include "mainwnd/pathcombo.h"
 #include "options/colorbtn.h"
 #include "options/colorpalette.h"

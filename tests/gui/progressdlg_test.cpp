@@ -12,7 +12,7 @@
 #include <set>
 
 #include "app/messages.h"
-#include "enum/progressdlg.h"
+#include "enum/progressdlg_ui.h"
 #include "mainwnd/pathcombo.h"
 #include "platform/shelllink/shelllink.h"
 #include "modalanswer.h"

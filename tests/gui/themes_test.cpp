@@ -33,7 +33,7 @@
 #include "controls/bigicon_ui.h"
 #include "controls/toolbarcustomize_ui.h"
 #include "controls/fstoolbar_ui.h"
-#include "enum/progressdlg.h"
+#include "enum/progressdlg_ui.h"
 #include "journal/runjournal.h"
 #include "mainwnd/pathcombo.h"
 #include "mainwnd/undolastrun_ui.h"

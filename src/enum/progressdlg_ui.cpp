@@ -1,4 +1,4 @@
-#include "enum/progressdlg.h"
+#include "enum/progressdlg_ui.h"
 
 #include <wx/button.h>
 #include <wx/gauge.h>

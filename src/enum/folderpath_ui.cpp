@@ -1,4 +1,4 @@
-#include "enum/dirdlg.h"
+#include "enum/folderpath_ui.h"
 
 #include <wx/dirdlg.h>
 

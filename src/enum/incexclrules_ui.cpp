@@ -1,4 +1,4 @@
-#include "enum/incexcldlg.h"
+#include "enum/incexclrules_ui.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
