@@ -5,7 +5,7 @@
 #include "app/helpbook_ui.h"
 #include "app/messages.h"
 #include "app/msgbox_ui.h"
-#include "mainwnd/promptdlg.h"
+#include "mainwnd/promptdlg_ui.h"
 #include "mainwnd/smblogin_ui.h"
 #include "platform/profile.h"
 #include "platform/smb/smbsettings.h"

@@ -11,7 +11,7 @@
 
 #include "app/messages.h"
 #include "controls/fstoolbar_ui.h"
-#include "mainwnd/pathcombo.h"
+#include "mainwnd/pathcombo_ui.h"
 #include "modalanswer.h"
 #include "promptfixture.h"
 #include "screenshot.h"

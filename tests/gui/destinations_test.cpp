@@ -18,7 +18,7 @@
 #include <sstream>
 
 #include "app/messages.h"
-#include "mainwnd/pathcombo.h"
+#include "mainwnd/pathcombo_ui.h"
 #include "mainwnd/recentcleaner.h"
 #include "platform/codepage.h"
 #include "platform/shelllink/linkfile.h"

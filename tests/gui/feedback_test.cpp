@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/messages.h"
-#include "mainwnd/pathcombo.h"
+#include "mainwnd/pathcombo_ui.h"
 #include "modalanswer.h"
 #include "openboxfixture.h"
 #include "shortcut/shortcut.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/messages.h"
-#include "mainwnd/pathcombo.h"
+#include "mainwnd/pathcombo_ui.h"
 #include "mainwnd/selectioncmds.h"
 #include "openboxfixture.h"
 #include "shortcut/shortcut.h"

@@ -21,7 +21,7 @@
 
 #include "app/messages.h"
 #include "enum/incexclrules_ui.h"
-#include "mainwnd/pathcombo.h"
+#include "mainwnd/pathcombo_ui.h"
 #include "options/colorbtn.h"
 #include "options/colorpalette.h"
 #include "options/drivespage.h"

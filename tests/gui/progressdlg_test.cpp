@@ -13,7 +13,7 @@
 
 #include "app/messages.h"
 #include "enum/progressdlg_ui.h"
-#include "mainwnd/pathcombo.h"
+#include "mainwnd/pathcombo_ui.h"
 #include "platform/shelllink/shelllink.h"
 #include "modalanswer.h"
 #include "promptfixture.h"

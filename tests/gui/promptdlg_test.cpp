@@ -20,7 +20,7 @@
 #include "app/appresources_ui.h"
 #include "app/messages.h"
 #include "controls/fstoolbar_ui.h"
-#include "mainwnd/pathcombo.h"
+#include "mainwnd/pathcombo_ui.h"
 #include "promptfixture.h"
 #include "shortcut/shortcut.h"
 

@@ -17,7 +17,7 @@
 
 #include "app/messages.h"
 #include "platform/wstrings.h"
-#include "mainwnd/pathcombo.h"
+#include "mainwnd/pathcombo_ui.h"
 #include "lnkinfo.h"
 #include "modalanswer.h"
 #include "promptfixture.h"

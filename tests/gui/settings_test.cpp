@@ -10,7 +10,7 @@
 
 #include "app/processinfo.h"
 #include "controls/fstoolbar_ui.h"
-#include "mainwnd/pathcombo.h"
+#include "mainwnd/pathcombo_ui.h"
 #include "platform/wxprofile.h"
 #include "promptfixture.h"
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "app/messages.h"
-#include "mainwnd/pathcombo.h"
+#include "mainwnd/pathcombo_ui.h"
 #include "mainwnd/selectioncmds.h"
 #include "mainwnd/smblogin_ui.h"
 #include "mainwnd/undolastrun.h"

@@ -35,7 +35,7 @@
 #include "controls/fstoolbar_ui.h"
 #include "enum/progressdlg_ui.h"
 #include "journal/runjournal.h"
-#include "mainwnd/pathcombo.h"
+#include "mainwnd/pathcombo_ui.h"
 #include "mainwnd/undolastrun_ui.h"
 #include "options/colorbtn.h"
 #include "options/optsheet.h"

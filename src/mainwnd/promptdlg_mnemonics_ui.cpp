@@ -4,6 +4,6 @@
 #include <wx/panel.h>
 
 #include "controls/dialogmnemonics_ui.h"
-#include "mainwnd/promptdlg.h"
+#include "mainwnd/promptdlg_ui.h"
 
 bool CPromptDlg::DoMnemonic(wchar_t key) { return m_pPanel && DoDialogMnemonic(m_pPanel, key); }

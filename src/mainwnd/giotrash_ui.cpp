@@ -1,4 +1,4 @@
-#include "mainwnd/giotrash.h"
+#include "mainwnd/giotrash_ui.h"
 
 #include <gio/gio.h>
 

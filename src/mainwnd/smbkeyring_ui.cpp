@@ -1,4 +1,4 @@
-#include "mainwnd/smbkeyring.h"
+#include "mainwnd/smbkeyring_ui.h"
 
 #include <libsecret/secret.h>
 

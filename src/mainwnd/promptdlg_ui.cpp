@@ -1,5 +1,5 @@
 // The main window: construction, initialisation, layout, data exchange and settings.
-#include "mainwnd/promptdlg.h"
+#include "mainwnd/promptdlg_ui.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -20,8 +20,8 @@
 #include "app/windowfit.h"
 #include "controls/windowplace_ui.h"
 #include "controls/fstoolbar_ui.h"
-#include "mainwnd/pathcombo.h"
-#include "mainwnd/qvlistbox.h"
+#include "mainwnd/pathcombo_ui.h"
+#include "mainwnd/qvlistbox_ui.h"
 #include "platform/winpath.h"
 #include "results/clipsink.h"
 
@@ -112,7 +112,7 @@ bool CPromptDlg::Create(wxWindow* parent)
 bool CPromptDlg::Show(bool show)
 {
     // A window manager places a window by its own rules unless the window says where it
-    // goes; what wx says about it is not enough (see windowplace.h).
+    // goes; what wx says about it is not enough (see controls/windowplace_ui.h).
     if (show && m_firstPlace && !IsShown())
         AskFirstPosition(this, *m_firstPlace);
     const bool changed = wxFrame::Show(show);

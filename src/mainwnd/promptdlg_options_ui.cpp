@@ -2,8 +2,8 @@
 // and after OK the values taking effect at once.
 #include <wx/translation.h>
 
-#include "mainwnd/promptdlg.h"
-#include "mainwnd/qvlistbox.h"
+#include "mainwnd/promptdlg_ui.h"
+#include "mainwnd/qvlistbox_ui.h"
 #include "options/drivespage.h"
 #include "options/optsheet.h"
 #include "platform/profile.h"

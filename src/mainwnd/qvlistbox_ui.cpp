@@ -1,4 +1,4 @@
-#include "mainwnd/qvlistbox.h"
+#include "mainwnd/qvlistbox_ui.h"
 
 #include <wx/app.h>
 #include <wx/menu.h>

@@ -1,4 +1,4 @@
-#include "mainwnd/pathcombo.h"
+#include "mainwnd/pathcombo_ui.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CPathCombo, wxOwnerDrawnComboBox);
 
