@@ -4,8 +4,8 @@
 
 #include "mainwnd/promptdlg_ui.h"
 #include "mainwnd/qvlistbox_ui.h"
-#include "options/drivespage.h"
-#include "options/optsheet.h"
+#include "options/drivetable_ui.h"
+#include "options/optsheet_ui.h"
 #include "platform/profile.h"
 #include "platform/winpath.h"
 

@@ -1,4 +1,4 @@
-#include "options/ignpage.h"
+#include "options/ignpage_ui.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>

@@ -1,4 +1,4 @@
-#include "options/drivespage.h"
+#include "options/drivetable_ui.h"
 
 #include <wx/button.h>
 #include <wx/dirdlg.h>

@@ -1,4 +1,4 @@
-#include "options/genpage.h"
+#include "options/genpage_ui.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -13,7 +13,7 @@
 #include "app/messages.h"
 #include "app/msgbox_ui.h"
 #include "enum/incexclrules_ui.h"
-#include "options/colorbtn.h"
+#include "options/colorpalette_ui.h"
 #include "platform/winpath.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "options/colorbtn.h"
+#include "options/colorpalette_ui.h"
 
 #include <wx/button.h>
 #include <wx/colordlg.h>

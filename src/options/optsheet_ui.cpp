@@ -1,4 +1,4 @@
-#include "options/optsheet.h"
+#include "options/optsheet_ui.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -8,9 +8,9 @@
 #include "app/langmodule_ui.h"
 #include "controls/dialogmnemonics_ui.h"
 #include "controls/resizingdlg_ui.h"
-#include "options/drivespage.h"
-#include "options/genpage.h"
-#include "options/ignpage.h"
+#include "options/drivetable_ui.h"
+#include "options/genpage_ui.h"
+#include "options/ignpage_ui.h"
 #include "platform/profile.h"
 
 namespace {
