@@ -39,7 +39,7 @@ int main()
 
 #include "app/messagepump_ui.h"
 #include "app/messagepump.h"
-#include "results/searchlistbox.h"
+#include "results/resultslist_ui.h"
 #include "guibench.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "enum/folderpath_ui.h"
 #include "enum/progressdlg_ui.h"
 #include "mainwnd/qvlistbox_ui.h"
-#include "results/repldlg.h"
+#include "results/repldlg_ui.h"
 #include "shortcut/chgdlg.h"
 #include "mainwnd/recentcleaner.h"
 #include "mainwnd/undolastrun.h"

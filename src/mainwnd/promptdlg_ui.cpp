@@ -23,7 +23,7 @@
 #include "mainwnd/pathcombo_ui.h"
 #include "mainwnd/qvlistbox_ui.h"
 #include "platform/winpath.h"
-#include "results/clipsink.h"
+#include "results/clipsink_ui.h"
 
 namespace {
 

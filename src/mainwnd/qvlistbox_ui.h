@@ -11,7 +11,7 @@
 #include <wx/bmpbndl.h>
 
 #include "app/commandids.h"
-#include "results/searchlistbox.h"
+#include "results/resultslist_ui.h"
 
 class CShortcut;
 class wxDropFilesEvent;

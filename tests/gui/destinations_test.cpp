@@ -25,8 +25,8 @@
 #include "privatecups.h"
 #include "promptfixture.h"
 #include "results/clipfile.h"
-#include "results/defaultprinter.h"
-#include "results/textprintout.h"
+#include "results/defaultprinter_ui.h"
+#include "results/printlayout_ui.h"
 #include "testclipboard.h"
 
 namespace {

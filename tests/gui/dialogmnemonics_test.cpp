@@ -27,7 +27,7 @@
 #include "options/drivetable_ui.h"
 #include "options/genpage_ui.h"
 #include "options/optsheet_ui.h"
-#include "results/repldlg.h"
+#include "results/repldlg_ui.h"
 #include "shortcut/chgdlg.h"
 #include "shortcut/icondlg.h"
 #include "shortcut/shtprop.h"

@@ -23,7 +23,7 @@
 #include "platform/wstrings.h"
 #include "promptfixture.h"
 #include "results/markup.h"
-#include "results/repldlg.h"
+#include "results/repldlg_ui.h"
 #include "scopedenv.h"
 #include "shortcut/chgdlg.h"
 #include "shortcut/shtprop.h"

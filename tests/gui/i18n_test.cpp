@@ -50,7 +50,7 @@
 #include "platform/winfile.h"
 #include "platform/wstrings.h"
 #include "promptfixture.h"
-#include "results/repldlg.h"
+#include "results/repldlg_ui.h"
 #include "scopedenv.h"
 #include "shortcut/chgdlg.h"
 #include "shortcut/icondlg.h"

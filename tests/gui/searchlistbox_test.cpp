@@ -23,7 +23,7 @@
 #include "controls/readablecolour_ui.h"
 #include "results/linelayout.h"
 #include "results/markup.h"
-#include "results/searchlistbox.h"
+#include "results/resultslist_ui.h"
 #include "testclipboard.h"
 
 namespace {

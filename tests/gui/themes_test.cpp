@@ -45,7 +45,7 @@
 #include "results/contrast.h"
 #include "results/linelayout.h"
 #include "results/markup.h"
-#include "results/repldlg.h"
+#include "results/repldlg_ui.h"
 #include "shortcut/chgdlg.h"
 #include "shortcut/shortcut.h"
 #include "shortcut/shtprop.h"

@@ -1,4 +1,4 @@
-#include "results/textprintout.h"
+#include "results/printlayout_ui.h"
 
 #include <algorithm>
 #include <cstdint>

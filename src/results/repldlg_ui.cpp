@@ -1,4 +1,4 @@
-#include "results/repldlg.h"
+#include "results/repldlg_ui.h"
 
 #include <wx/button.h>
 #include <wx/translation.h>
@@ -8,7 +8,7 @@
 #include "app/messages.h"
 #include "controls/dialogmnemonics_ui.h"
 #include "results/markup.h"
-#include "results/searchlistbox.h"
+#include "results/resultslist_ui.h"
 
 namespace {
 

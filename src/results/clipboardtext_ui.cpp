@@ -1,4 +1,4 @@
-#include "results/clipboardtext.h"
+#include "results/clipboardtext_ui.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>

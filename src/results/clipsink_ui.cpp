@@ -1,14 +1,14 @@
-#include "results/clipsink.h"
+#include "results/clipsink_ui.h"
 
 #include <wx/clipbrd.h>
 #include <wx/window.h>
 
 #include "platform/wstrings.h"
-#include "results/clipboardtext.h"
+#include "results/clipboardtext_ui.h"
 #include "results/clipfile.h"
 #include "results/cliptransfer.h"
-#include "results/defaultprinter.h"
-#include "results/textprintout.h"
+#include "results/defaultprinter_ui.h"
+#include "results/printlayout_ui.h"
 
 void InstallClipFileSink(wxWindow* owner)
 {

@@ -1,11 +1,11 @@
-#include "results/searchlistbox.h"
+#include "results/resultslist_ui.h"
 
 #include <wx/dcclient.h>
 #include <wx/menu.h>
 
 #include "app/commandids.h"
 #include "controls/readablecolour_ui.h"
-#include "results/clipboardtext.h"
+#include "results/clipboardtext_ui.h"
 #include "results/linelayout.h"
 #include "results/markup.h"
 

@@ -1,4 +1,4 @@
-#include "results/defaultprinter.h"
+#include "results/defaultprinter_ui.h"
 
 #include <cups/cups.h>
 
