@@ -30,7 +30,7 @@
 #include "enum/progressdlg_ui.h"
 #include "mainwnd/qvlistbox_ui.h"
 #include "results/repldlg_ui.h"
-#include "shortcut/chgdlg.h"
+#include "shortcut/chgdlg_ui.h"
 #include "mainwnd/recentcleaner.h"
 #include "mainwnd/undolastrun.h"
 #include "mainwnd/undolastrun_ui.h"
@@ -42,7 +42,7 @@
 #include "platform/urlfile.h"
 #include "platform/wstrings.h"
 #include "shortcut/shortcut.h"
-#include "shortcut/shtprop.h"
+#include "shortcut/shtpropvalues_ui.h"
 
 namespace {
 

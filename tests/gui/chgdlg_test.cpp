@@ -15,7 +15,7 @@
 #include "modalanswer.h"
 #include "promptfixture.h"
 #include "screenshot.h"
-#include "shortcut/chgdlg.h"
+#include "shortcut/chgdlg_ui.h"
 #include "shortcut/shortcut.h"
 
 namespace {

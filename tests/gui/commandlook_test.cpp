@@ -23,7 +23,7 @@
 #include "mainwnd/qvlistbox_ui.h"
 #include "promptfixture.h"
 #include "shortcut/shortcut.h"
-#include "shortcut/shtprop.h"
+#include "shortcut/shtpropvalues_ui.h"
 
 namespace {
 

@@ -28,9 +28,9 @@
 #include "options/genpage_ui.h"
 #include "options/optsheet_ui.h"
 #include "results/repldlg_ui.h"
-#include "shortcut/chgdlg.h"
-#include "shortcut/icondlg.h"
-#include "shortcut/shtprop.h"
+#include "shortcut/chgdlg_ui.h"
+#include "shortcut/icondlg_ui.h"
+#include "shortcut/shtpropvalues_ui.h"
 
 using namespace guitest;
 

@@ -25,8 +25,8 @@
 #include "results/markup.h"
 #include "results/repldlg_ui.h"
 #include "scopedenv.h"
-#include "shortcut/chgdlg.h"
-#include "shortcut/shtprop.h"
+#include "shortcut/chgdlg_ui.h"
+#include "shortcut/shtpropvalues_ui.h"
 
 using namespace guitest;
 

@@ -17,7 +17,7 @@
 #include "modalanswer.h"
 #include "openboxfixture.h"
 #include "shortcut/shortcut.h"
-#include "shortcut/shtprop.h"
+#include "shortcut/shtpropvalues_ui.h"
 
 using namespace guitest;
 

@@ -52,9 +52,9 @@
 #include "promptfixture.h"
 #include "results/repldlg_ui.h"
 #include "scopedenv.h"
-#include "shortcut/chgdlg.h"
-#include "shortcut/icondlg.h"
-#include "shortcut/shtprop.h"
+#include "shortcut/chgdlg_ui.h"
+#include "shortcut/icondlg_ui.h"
+#include "shortcut/shtpropvalues_ui.h"
 
 namespace {
 

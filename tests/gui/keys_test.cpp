@@ -22,7 +22,7 @@
 #include "mainwnd/selectioncmds.h"
 #include "openboxfixture.h"
 #include "shortcut/shortcut.h"
-#include "shortcut/shtprop.h"
+#include "shortcut/shtpropvalues_ui.h"
 
 using namespace guitest;
 

@@ -22,7 +22,7 @@
 #include "modalanswer.h"
 #include "promptfixture.h"
 #include "shortcut/shortcut.h"
-#include "shortcut/shtprop.h"
+#include "shortcut/shtpropvalues_ui.h"
 
 using namespace guitest;
 

@@ -39,7 +39,7 @@
 #include "sambaserver.h"
 #include "scopedenv.h"
 #include "shortcut/shortcut.h"
-#include "shortcut/shtprop.h"
+#include "shortcut/shtpropvalues_ui.h"
 
 using namespace guitest;
 

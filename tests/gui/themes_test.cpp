@@ -46,9 +46,9 @@
 #include "results/linelayout.h"
 #include "results/markup.h"
 #include "results/repldlg_ui.h"
-#include "shortcut/chgdlg.h"
+#include "shortcut/chgdlg_ui.h"
 #include "shortcut/shortcut.h"
-#include "shortcut/shtprop.h"
+#include "shortcut/shtpropvalues_ui.h"
 #include "support/childproc.h"
 
 namespace {

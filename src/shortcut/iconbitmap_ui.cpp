@@ -1,4 +1,4 @@
-#include "shortcut/iconbitmap.h"
+#include "shortcut/iconbitmap_ui.h"
 
 #include <wx/image.h>
 

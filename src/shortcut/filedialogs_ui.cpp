@@ -1,4 +1,4 @@
-#include "shortcut/filedialogs.h"
+#include "shortcut/filedialogs_ui.h"
 
 #include <wx/filedlg.h>
 

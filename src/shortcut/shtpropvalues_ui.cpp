@@ -1,4 +1,4 @@
-#include "shortcut/shtprop.h"
+#include "shortcut/shtpropvalues_ui.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -21,10 +21,10 @@
 #include "enum/folderpath_ui.h"
 #include "platform/icons.h"
 #include "platform/shellfolders.h"
-#include "shortcut/filedialogs.h"
+#include "shortcut/filedialogs_ui.h"
 #include "shortcut/hotkeylist.h"
-#include "shortcut/iconbitmap.h"
-#include "shortcut/icondlg.h"
+#include "shortcut/iconbitmap_ui.h"
+#include "shortcut/icondlg_ui.h"
 #include "shortcut/shortcut.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shortcut/icondlg.h"
+#include "shortcut/icondlg_ui.h"
 
 #include <wx/intl.h>
 #include <wx/brush.h>
@@ -20,8 +20,8 @@
 #include "app/msgbox_ui.h"
 #include "controls/dialogmnemonics_ui.h"
 #include "platform/winpath.h"
-#include "shortcut/filedialogs.h"
-#include "shortcut/iconbitmap.h"
+#include "shortcut/filedialogs_ui.h"
+#include "shortcut/iconbitmap_ui.h"
 #include "shortcut/iconfile.h"
 
 // One row per icon, drawn 2 px from the left and 4 px from the top of its row.

@@ -1,4 +1,4 @@
-#include "shortcut/chgdlg.h"
+#include "shortcut/chgdlg_ui.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
