@@ -29,7 +29,7 @@ int main()
 #include <string>
 
 #include "results/resultslist.h"
-#include "results/searchlistbox.h"
+#include "results/resultslist_ui.h"
 #include "guibench.h"
 
 namespace {

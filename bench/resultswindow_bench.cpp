@@ -37,9 +37,9 @@ int main()
 #include <thread>
 #include <vector>
 
-#include "app/guipump.h"
+#include "app/messagepump_ui.h"
 #include "app/messagepump.h"
-#include "results/searchlistbox.h"
+#include "results/resultslist_ui.h"
 #include "guibench.h"
 
 namespace {

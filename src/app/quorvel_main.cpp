@@ -16,7 +16,7 @@
 #include "app/messageids.h"
 #include "app/messages.h"
 #include "app/profilefile.h"
-#include "app/qvapp.h"
+#include "app/qvapp_ui.h"
 #include "app/shortcutmode.h"
 #include "platform/profile.h"
 #include "platform/winpath.h"

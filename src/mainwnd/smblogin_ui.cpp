@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "mainwnd/smbkeyring.h"
+#include "mainwnd/smbkeyring_ui.h"
 
 CSmbLoginDlg::CSmbLoginDlg(const CSmbLoginValues& values, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, wxGetTranslation("Log On to File Server")), m_values(values)

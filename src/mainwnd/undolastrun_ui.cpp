@@ -1,7 +1,7 @@
 #include "mainwnd/undolastrun_ui.h"
 
-#include "controls/dialogmnemonics.h"
-#include "controls/resizingdlg.h"
+#include "controls/dialogmnemonics_ui.h"
+#include "controls/resizingdlg_ui.h"
 #include <algorithm>
 
 #include <wx/button.h>
@@ -11,7 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
-#include "app/helpbook.h"
+#include "app/helpbook_ui.h"
 #include "mainwnd/undolastrun.h"
 
 CUndoLastRunDlg::CUndoLastRunDlg(const CUndoLastRun& undo, wxWindow* parent)

@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "controls/aboutbox.h"
+#include "controls/abouttext_ui.h"
 #include "controls/abouttext.h"
-#include "controls/bigicon.h"
-#include "controls/hlinkctrl.h"
-#include "controls/readablecolour.h"
+#include "controls/bigicon_ui.h"
+#include "controls/linkshortcut_ui.h"
+#include "controls/readablecolour_ui.h"
 #include "platform/shellfolders.h"
 #include "platform/urlfile.h"
 #include "promptfixture.h"

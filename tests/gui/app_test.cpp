@@ -21,13 +21,13 @@
 #include <map>
 #include <sstream>
 
-#include "app/appresources.h"
-#include "app/guipump.h"
+#include "app/appresources_ui.h"
+#include "app/messagepump_ui.h"
 #include "app/messagepump.h"
-#include "app/helpbook.h"
-#include "app/langmodule.h"
+#include "app/helpbook_ui.h"
+#include "app/langmodule_ui.h"
 #include "app/messages.h"
-#include "app/qvapp.h"
+#include "app/qvapp_ui.h"
 #include "platform/shelllink/shelllink.h"
 #include "platform/winpath.h"
 #include "platform/wstrings.h"

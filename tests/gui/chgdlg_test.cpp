@@ -10,12 +10,12 @@
 #include <algorithm>
 
 #include "app/messages.h"
-#include "controls/fstoolbar.h"
-#include "mainwnd/pathcombo.h"
+#include "controls/fstoolbar_ui.h"
+#include "mainwnd/pathcombo_ui.h"
 #include "modalanswer.h"
 #include "promptfixture.h"
 #include "screenshot.h"
-#include "shortcut/chgdlg.h"
+#include "shortcut/chgdlg_ui.h"
 #include "shortcut/shortcut.h"
 
 namespace {

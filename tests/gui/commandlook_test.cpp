@@ -13,17 +13,17 @@
 
 #include <memory>
 
-#include "app/appresources.h"
-#include "app/helpbook.h"
-#include "controls/aboutbox.h"
-#include "controls/bigicon.h"
-#include "controls/fstoolbar.h"
-#include "controls/tooltips.h"
-#include "mainwnd/pathcombo.h"
-#include "mainwnd/qvlistbox.h"
+#include "app/appresources_ui.h"
+#include "app/helpbook_ui.h"
+#include "controls/abouttext_ui.h"
+#include "controls/bigicon_ui.h"
+#include "controls/fstoolbar_ui.h"
+#include "controls/tooltips_ui.h"
+#include "mainwnd/pathcombo_ui.h"
+#include "mainwnd/qvlistbox_ui.h"
 #include "promptfixture.h"
 #include "shortcut/shortcut.h"
-#include "shortcut/shtprop.h"
+#include "shortcut/shtpropvalues_ui.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include <algorithm>
 
-#include "app/appresources.h"
-#include "app/helpbook.h"
-#include "controls/customizetoolbardlg.h"
-#include "controls/fstoolbar.h"
+#include "app/appresources_ui.h"
+#include "app/helpbook_ui.h"
+#include "controls/toolbarcustomize_ui.h"
+#include "controls/fstoolbar_ui.h"
 #include "platform/wxprofile.h"
 #include "promptfixture.h"
 

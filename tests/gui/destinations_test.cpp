@@ -18,15 +18,15 @@
 #include <sstream>
 
 #include "app/messages.h"
-#include "mainwnd/pathcombo.h"
+#include "mainwnd/pathcombo_ui.h"
 #include "mainwnd/recentcleaner.h"
 #include "platform/codepage.h"
 #include "platform/shelllink/linkfile.h"
 #include "privatecups.h"
 #include "promptfixture.h"
 #include "results/clipfile.h"
-#include "results/defaultprinter.h"
-#include "results/textprintout.h"
+#include "results/defaultprinter_ui.h"
+#include "results/printlayout_ui.h"
 #include "testclipboard.h"
 
 namespace {

@@ -15,22 +15,22 @@
 #include <string>
 #include <vector>
 
-#include "controls/aboutbox.h"
-#include "controls/customizetoolbardlg.h"
-#include "controls/dialogmnemonics.h"
-#include "enum/incexcldlg.h"
-#include "enum/progressdlg.h"
+#include "controls/abouttext_ui.h"
+#include "controls/toolbarcustomize_ui.h"
+#include "controls/dialogmnemonics_ui.h"
+#include "enum/incexclrules_ui.h"
+#include "enum/progressdlg_ui.h"
 #include "mainwnd/undolastrun.h"
 #include "mainwnd/undolastrun_ui.h"
 #include "modalanswer.h"
 #include "openboxfixture.h"
-#include "options/drivespage.h"
-#include "options/genpage.h"
-#include "options/optsheet.h"
-#include "results/repldlg.h"
-#include "shortcut/chgdlg.h"
-#include "shortcut/icondlg.h"
-#include "shortcut/shtprop.h"
+#include "options/drivetable_ui.h"
+#include "options/genpage_ui.h"
+#include "options/optsheet_ui.h"
+#include "results/repldlg_ui.h"
+#include "shortcut/chgdlg_ui.h"
+#include "shortcut/icondlg_ui.h"
+#include "shortcut/shtpropvalues_ui.h"
 
 using namespace guitest;
 

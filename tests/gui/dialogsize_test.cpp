@@ -16,17 +16,17 @@
 #include "journal/runjournal.h"
 #include "mainwnd/undolastrun_ui.h"
 #include "modalanswer.h"
-#include "options/drivespage.h"
-#include "options/genpage.h"
-#include "options/optsheet.h"
+#include "options/drivetable_ui.h"
+#include "options/genpage_ui.h"
+#include "options/optsheet_ui.h"
 #include "platform/winfile.h"
 #include "platform/wstrings.h"
 #include "promptfixture.h"
 #include "results/markup.h"
-#include "results/repldlg.h"
+#include "results/repldlg_ui.h"
 #include "scopedenv.h"
-#include "shortcut/chgdlg.h"
-#include "shortcut/shtprop.h"
+#include "shortcut/chgdlg_ui.h"
+#include "shortcut/shtpropvalues_ui.h"
 
 using namespace guitest;
 

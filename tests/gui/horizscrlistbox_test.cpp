@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/horizscrlistbox.h"
+#include "controls/horizscrlistbox_ui.h"
 
 namespace {
 

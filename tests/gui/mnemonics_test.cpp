@@ -6,7 +6,7 @@
 #include <wx/checkbox.h>
 #include <wx/uiaction.h>
 
-#include "mainwnd/pathcombo.h"
+#include "mainwnd/pathcombo_ui.h"
 #include "openboxfixture.h"
 
 namespace {

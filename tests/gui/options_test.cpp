@@ -20,14 +20,14 @@
 #include <vector>
 
 #include "app/messages.h"
-#include "enum/incexcldlg.h"
-#include "mainwnd/pathcombo.h"
-#include "options/colorbtn.h"
+#include "enum/incexclrules_ui.h"
+#include "mainwnd/pathcombo_ui.h"
+#include "options/colorpalette_ui.h"
 #include "options/colorpalette.h"
-#include "options/drivespage.h"
-#include "options/genpage.h"
-#include "options/ignpage.h"
-#include "options/optsheet.h"
+#include "options/drivetable_ui.h"
+#include "options/genpage_ui.h"
+#include "options/ignpage_ui.h"
+#include "options/optsheet_ui.h"
 #include "promptfixture.h"
 #include "shortcut/shortcut.h"
 

@@ -12,8 +12,8 @@
 #include <set>
 
 #include "app/messages.h"
-#include "enum/progressdlg.h"
-#include "mainwnd/pathcombo.h"
+#include "enum/progressdlg_ui.h"
+#include "mainwnd/pathcombo_ui.h"
 #include "platform/shelllink/shelllink.h"
 #include "modalanswer.h"
 #include "promptfixture.h"

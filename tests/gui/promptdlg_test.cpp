@@ -17,10 +17,10 @@
 #include <regex>
 #include <sstream>
 
-#include "app/appresources.h"
+#include "app/appresources_ui.h"
 #include "app/messages.h"
-#include "controls/fstoolbar.h"
-#include "mainwnd/pathcombo.h"
+#include "controls/fstoolbar_ui.h"
+#include "mainwnd/pathcombo_ui.h"
 #include "promptfixture.h"
 #include "shortcut/shortcut.h"
 

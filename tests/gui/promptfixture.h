@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "app/commandids.h"
-#include "app/guipump.h"
-#include "app/msgbox.h"
-#include "mainwnd/promptdlg.h"
-#include "mainwnd/qvlistbox.h"
+#include "app/messagepump_ui.h"
+#include "app/msgbox_ui.h"
+#include "mainwnd/promptdlg_ui.h"
+#include "mainwnd/qvlistbox_ui.h"
 #include "platform/profile.h"
 #include "platform/winpath.h"
 #include "support/testutil.h"

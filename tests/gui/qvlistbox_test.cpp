@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/messages.h"
-#include "mainwnd/qvlistbox.h"
+#include "mainwnd/qvlistbox_ui.h"
 #include "results/markup.h"
 #include "shortcut/shortcut.h"
 #include "support/testutil.h"

@@ -13,8 +13,8 @@
 #include "platform/shelllink/shelllink.h"
 #include "platform/wstrings.h"
 #include "promptfixture.h"
-#include "results/repldlg.h"
-#include "results/searchlistbox.h"
+#include "results/repldlg_ui.h"
+#include "results/resultslist_ui.h"
 #include "modalanswer.h"
 #include "screenshot.h"
 

@@ -5,7 +5,7 @@
 #include <wx/button.h>
 #include <wx/listbox.h>
 
-#include "controls/resizingdlg.h"
+#include "controls/resizingdlg_ui.h"
 #include "platform/profile.h"
 #include "promptfixture.h"
 

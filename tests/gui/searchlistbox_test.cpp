@@ -20,10 +20,10 @@
 #include <string>
 
 #include "app/commandids.h"
-#include "controls/readablecolour.h"
+#include "controls/readablecolour_ui.h"
 #include "results/linelayout.h"
 #include "results/markup.h"
-#include "results/searchlistbox.h"
+#include "results/resultslist_ui.h"
 #include "testclipboard.h"
 
 namespace {

@@ -17,12 +17,12 @@
 
 #include "app/messages.h"
 #include "platform/wstrings.h"
-#include "mainwnd/pathcombo.h"
+#include "mainwnd/pathcombo_ui.h"
 #include "lnkinfo.h"
 #include "modalanswer.h"
 #include "promptfixture.h"
 #include "shortcut/shortcut.h"
-#include "shortcut/shtprop.h"
+#include "shortcut/shtpropvalues_ui.h"
 
 using namespace guitest;
 

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "app/processinfo.h"
-#include "controls/fstoolbar.h"
-#include "mainwnd/pathcombo.h"
+#include "controls/fstoolbar_ui.h"
+#include "mainwnd/pathcombo_ui.h"
 #include "platform/wxprofile.h"
 #include "promptfixture.h"
 

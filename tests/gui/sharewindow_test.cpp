@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "app/messages.h"
-#include "mainwnd/pathcombo.h"
+#include "mainwnd/pathcombo_ui.h"
 #include "mainwnd/selectioncmds.h"
 #include "mainwnd/smblogin_ui.h"
 #include "mainwnd/undolastrun.h"
@@ -39,7 +39,7 @@
 #include "sambaserver.h"
 #include "scopedenv.h"
 #include "shortcut/shortcut.h"
-#include "shortcut/shtprop.h"
+#include "shortcut/shtpropvalues_ui.h"
 
 using namespace guitest;
 

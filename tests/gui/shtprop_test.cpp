@@ -21,15 +21,15 @@
 #include <string>
 #include <vector>
 
-#include "app/appresources.h"
+#include "app/appresources_ui.h"
 #include "lnkinfo.h"
 #include "modalanswer.h"
 #include "promptfixture.h"
-#include "shortcut/filedialogs.h"
+#include "shortcut/filedialogs_ui.h"
 #include "shortcut/hotkeylist.h"
-#include "shortcut/icondlg.h"
+#include "shortcut/icondlg_ui.h"
 #include "shortcut/shortcut.h"
-#include "shortcut/shtprop.h"
+#include "shortcut/shtpropvalues_ui.h"
 #include "support/iconbytes.h"
 #include "support/scopedenv.h"
 

@@ -1,9 +1,0 @@
-// Alt+letter in the main window.  GTK gives a label's mnemonic to the label itself,
-// which cannot take the focus, so the window follows the dialog manager's rules
-// itself over the controls of its panel.
-#include <wx/panel.h>
-
-#include "controls/dialogmnemonics.h"
-#include "mainwnd/promptdlg.h"
-
-bool CPromptDlg::DoMnemonic(wchar_t key) { return m_pPanel && DoDialogMnemonic(m_pPanel, key); }
