@@ -1,5 +1,7 @@
 #include "platform/fileidentity.h"
 
+#include "platform/savetemp.h"
+
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -51,6 +53,10 @@ HRESULT CopyFileIdentity(int fromFd, const struct stat& from, int toFd)
     for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
         const char* name = names.data() + at;
         at += std::strlen(name) + 1;
+        // Our own save's mark (one a kill left on the link) is no attribute of the
+        // file's: the new file carries its own.
+        if (std::strcmp(name, kSaveTempMark) == 0)
+            continue;
         const ssize_t size = GrowingCall(value, [&](char* b, std::size_t n) { return fgetxattr(fromFd, name, b, n); });
         bool copied = size >= 0 && fsetxattr(toFd, name, value.data(), static_cast<std::size_t>(size), 0) == 0;
         if (!copied && size < 0 && errno == ENODATA)

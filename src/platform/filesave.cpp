@@ -133,14 +133,15 @@ HRESULT ReplaceByRename(const CFencedFolder& folder, int oldFd, const struct sta
     }
     if (!err && SUCCEEDED(hr) && fsync(fd) != 0)
         err = errno;
-    // The mark goes only now, just before the rename: a run killed during the flush
-    // (which can take long on a busy disk) leaves a file the next run knows as its
-    // own left-over.  Were the mark lost in a crash after the rename, it names the
-    // temporary name, not the link's, and nothing takes the link for a left-over.
-    if (!err && SUCCEEDED(hr))
-        UnmarkSaveTemp(fd);
     if (!err && SUCCEEDED(hr) && renameat(folder.Fd(), temp.c_str(), folder.Fd(), folder.Name().c_str()) != 0)
         err = errno;
+    // The mark goes only once the file has the link's name: until then, wherever a
+    // kill strikes (a flush or a metadata change can take long on a busy disk), the
+    // temporary file is one the next run knows as its own left-over.  A mark left on
+    // the link by a kill right after the rename names the temporary name, not the
+    // link's, and nothing takes the link for a left-over.
+    if (!err && SUCCEEDED(hr))
+        UnmarkSaveTemp(fd);
     if (err || FAILED(hr)) {
         unlinkat(folder.Fd(), temp.c_str(), 0);
         close(fd);
