@@ -8,7 +8,6 @@
 #include "platform/profile.h"
 
 namespace {
-const wchar_t* const kSettings = L"Settings";
 const wchar_t* const kFlags = L"Flags";
 const wchar_t* const kOptions = L"Options";
 
